@@ -1,0 +1,31 @@
+# Front door. `make run` builds and starts Terminal; `make test` runs every test.
+# Both install the Debian packages they need first.
+.PHONY: run test build fuzz bench dist-windows clean
+
+JOBS := $(shell nproc)
+
+build:
+	scripts/install-deps.sh
+	cmake -S . -B build/native >/dev/null
+	cmake --build build/native -j $(JOBS)
+
+run: build
+	scripts/run.sh
+
+test:
+	scripts/test.sh
+
+# make fuzz FUZZ_SECONDS=600
+FUZZ_SECONDS ?= 600
+fuzz:
+	scripts/install-deps.sh
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+bench:
+	scripts/install-deps.sh
+	cmake -S . -B build/native -DQV_BENCH=ON >/dev/null
+	cmake --build build/native -j $(JOBS)
+	for b in build/native/bin/bench_*; do $$b; done
+
+clean:
+	rm -rf build dist

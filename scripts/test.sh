@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Every test of the project: native build and tests (end-to-end included), the same unit tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build's tests under Wine,
+# and a short fuzzing run. Fails when any of them fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "dependencies"
+scripts/install-deps.sh
+
+step "native build and tests"
+cmake -S . -B build/native -DQV_BENCH=ON -DQV_E2E=ON >/dev/null
+cmake --build build/native -j "$jobs"
+ctest --test-dir build/native --output-on-failure -j 4
+
+step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/sanitize -DQV_HOST=OFF -DQV_SANITIZE=address,undefined >/dev/null
+cmake --build build/sanitize -j "$jobs" --target unit_tests
+ctest --test-dir build/sanitize --output-on-failure -R '^unit_'
+
+step "Windows build, unit tests under Wine"
+cmake -S . -B build/mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build/mingw -j "$jobs"
+. scripts/wine-env.sh build/mingw
+ctest --test-dir build/mingw --output-on-failure -R '^unit_'
+wineserver -k || true
+
+step "fuzzing (short run)"
+scripts/fuzz.sh 30

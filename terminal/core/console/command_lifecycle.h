@@ -1,0 +1,31 @@
+// The life of one command line: launch, output pump, graphics handshake, end and reset.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Process-wide flags, all false at start.
+extern bool CommandRunning;     // a submitted line has not finished; the editor ignores keys
+extern bool PromptDue;          // the command is over; FinishCommand runs this frame
+extern bool FirstChunkPending;  // the next stdout chunk is examined for the hello byte
+extern bool GraphicsMode;       // stdout is the command stream
+
+// Frames since start, wrapping at 2^32; drives the cursor blink.
+extern uint32_t FrameCounter;
+
+// Runs line as a child; on failure writes the message and sets PromptDue.
+void LaunchChild(const std::string& line);
+
+// Standard error then standard output into the console or the command buffer.
+void PumpChildOutput();
+
+// Sets PromptDue when the child has ended.
+void PollChildExit();
+
+// Pump, then render the console or interpret the command stream.
+void UpdateFrame();
+
+// Ends the command: last pump, pipes closed, prompt, flags, graphics reset, bitmaps cleared.
+void FinishCommand();
+
+// Ctrl+C: while a command runs, writes "^C", ends it and all it started as if it had ended.
+void InterruptCommand();

@@ -1,0 +1,20 @@
+// The interpreter: turns the bytes a graphics program wrote into drawing, state and sound.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A pending command is never buffered beyond this; a larger OP_LOAD_BITMAP is discarded
+// as its bytes arrive and the stream stays in step.
+constexpr size_t kCommandBufferBound = size_t{256} << 20;
+
+// Appends bytes read from the program's standard output (the pump's only way in).
+void AppendCommandBytes(const uint8_t* bytes, size_t count);
+
+// Bytes received and not yet executed (an incomplete command and what follows it).
+size_t PendingCommandBytes();
+
+// Executes every complete command in the buffer; an incomplete one waits for the next pass.
+void InterpretCommands();
+
+// Graphics state and sound channels to their reset values; the buffer is emptied.
+void ResetGraphicsState();

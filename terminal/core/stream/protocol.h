@@ -1,0 +1,35 @@
+// The command stream's byte vocabulary, shared by Terminal and the client programs.
+// Integers are little-endian; coordinates i16, sizes, radii and frequencies u16.
+#pragma once
+#include <cstdint>
+
+enum Opcode : uint8_t {
+    OP_HELLO = 0x01,          // first byte of a client's output: asks for graphics mode
+    OP_RESET = 0x03,          // pen, colour, bitmap id, scale, master volume, pitch to defaults
+    OP_SELECT_BITMAP = 0x04,  // u8 id
+    OP_LOAD_BITMAP = 0x05,    // u16 width, u16 height, width*height*4 pixel bytes (B,G,R,A)
+    OP_CLEAR = 0x06,          // fill the framebuffer with the draw colour
+    OP_RESIZE = 0x07,         // u16 client width, u16 client height
+    OP_SCALE = 0x08,          // u8 display scale, 0 taken as 1
+    OP_COLOR = 0x09,          // B, G, R, A
+    OP_MOVE = 0x0A,           // i16 x, i16 y
+    OP_AUDIO_MASTER = 0x0B,   // u16 master volume (percent), u16 pitch (1/256)
+    OP_LINE = 0x10,           // i16 x, i16 y: line from the pen, both ends drawn
+    OP_RECT = 0x11,           // u16 width, u16 height at the pen
+    OP_ELLIPSE = 0x12,        // u16 horizontal radius, u16 vertical radius around the pen
+    OP_BLIT = 0x13,           // selected bitmap at the pen
+    OP_TEXT = 0x14,           // 2 reserved bytes, u16 length, length text bytes
+    OP_TONE = 0x20,           // u8 channel, u8 waveform, u16 frequency
+    OP_VOLUME = 0x21,         // u8 channel, u8 volume (percent)
+};
+
+enum Waveform : uint8_t {
+    WAVE_SILENT = 0,
+    WAVE_SQUARE = 1,
+    WAVE_TRIANGLE = 2,
+    WAVE_SAW = 3,
+    WAVE_NOISE = 4,
+};
+
+// Length of the terminal's handshake reply: the window handle, u64 little-endian.
+constexpr int kHandshakeReplyBytes = 8;

@@ -1,0 +1,11 @@
+// Seam: the file system as the shell's working directory sees it.
+#pragma once
+#include <string>
+
+// The path rules of the target: Windows joins with "\\", takes "X:" arguments as absolute and
+// turns "\\" into "/"; POSIX joins with "/", takes "/..." as absolute and keeps backslashes.
+enum class PathFlavour { Windows, Posix };
+PathFlavour HostPathFlavour();
+
+// The file-status query: true when it succeeds. A file passes as well as a directory.
+bool PathExists(const std::string& path);
