@@ -3,7 +3,6 @@
 //                       step1..step4 in the working directory to move it on
 //   wine_client sleep   stays alive for five minutes (a child that outlives its command)
 //   wine_client spawn   starts "wine_client sleep" as its own child and ends at once
-//   wine_client exit259 ends with the exit code that also means "still running"
 //   wine_client noread  asks for graphics mode, never reads the reply, ends after 8 s
 // What the client learnt from the window system goes to report.txt for the test to read.
 #include <windows.h>
@@ -190,9 +189,6 @@ int main(int argc, char** argv)
         GetModuleFileNameA(nullptr, self, MAX_PATH);
         return spawn(self);
     }
-    if (argc == 2 && strcmp(argv[1], "exit259") == 0) {
-        return 259;
-    }
     // Asks for graphics mode and never reads the reply: the terminal must not wait for it.
     if (argc == 2 && strcmp(argv[1], "noread") == 0) {
         op(0x01);
@@ -202,6 +198,6 @@ int main(int argc, char** argv)
         Sleep(8000);
         return 0;
     }
-    fprintf(stderr, "usage: wine_client draw|sleep|spawn|exit259|noread\n");
+    fprintf(stderr, "usage: wine_client draw|sleep|spawn|noread\n");
     return 2;
 }

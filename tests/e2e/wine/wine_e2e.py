@@ -2,9 +2,10 @@
 """End-to-end tests of Terminal.exe under Wine and Xvfb.
 
 usage: wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO
-Scenarios: console, graphics, processes, demos. Exit 0 passed, 1 failed, 77 skipped.
+Scenarios: console, graphics, processes, demos, no_audio. Exit 0 passed, 1 failed, 77 skipped.
 """
 import os
+import subprocess
 import sys
 import time
 
@@ -105,7 +106,9 @@ def graphics(s):
         white, green, blue = (255, 255, 255), (0, 255, 0), (0, 0, 255)
         check(all(shot.pixel(x, 10) == white for x in range(10, 110)), "line 10..109")
         check(shot.pixel(9, 10) == (0, 0, 0) and shot.pixel(110, 10) == (0, 0, 0), "line ends")
-        check(shot.count(green) == 30 * 20 and shot.pixel(229, 69) == green, "rectangle")
+        check(all(shot.pixel(x, y) == green for x in range(200, 230) for y in range(50, 70))
+              and all(shot.pixel(x, y) == (0, 0, 0)
+                      for x, y in ((199, 50), (230, 50), (200, 49), (200, 70))), "rectangle")
         check(shot.pixel(400, 200) == blue and shot.pixel(440, 200) == blue
               and shot.pixel(441, 200) == (0, 0, 0) and shot.pixel(400, 221) == (0, 0, 0),
               "ellipse")
@@ -176,7 +179,7 @@ def processes_scenario(s):
     # An exit code of 259 still ends the command.
     s.enter("cls")
     s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
-    s.enter("wine_client exit259")
+    s.enter("exit 259")
     s.wait_prompt(prompt, 20)
 
     # A client that asks for graphics and never reads the reply does not stall the frames.
@@ -229,14 +232,25 @@ def demos(s):
     check(s.close() == 0, "exit status")
 
 
+def no_audio(s):
+    # With both of Wine's audio drivers switched off no wave device opens.
+    s.launch(WINEDLLOVERRIDES="mscoree,mshtml,winepulse.drv,winealsa.drv=")
+    try:
+        status = s.terminal.wait(60)
+    except subprocess.TimeoutExpired:
+        raise TestFailure("Terminal.exe without an audio device did not end (a message box?)")
+    check(status == 255, f"exit status {status} without an audio device, not -1")
+    check(s.stdout_text() == "", "nothing logged before the audio device failed")
+
+
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
-             "demos": demos}
+             "demos": demos, "no_audio": no_audio}
 
 
 def main():
     bin_dir, glyphs, display, scenario = sys.argv[1:5]
     try:
-        with Session(bin_dir, glyphs, int(display)) as session:
+        with Session(bin_dir, glyphs, int(display), scenario != "no_audio") as session:
             SCENARIOS[scenario](session)
     except TestFailure as failure:
         print(f"FAILED {scenario}: {failure}")

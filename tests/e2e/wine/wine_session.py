@@ -91,10 +91,11 @@ class Shot:
 class Session:
     """Xvfb + Terminal.exe; cleans everything up, also when the test fails."""
 
-    def __init__(self, bin_dir, glyph_path, display):
+    def __init__(self, bin_dir, glyph_path, display, open_window=True):
         self.bin_dir = os.path.abspath(bin_dir)
         self.glyphs = load_glyphs(glyph_path)
         self.display = display
+        self.open_window = open_window
         self.tmp = tempfile.mkdtemp(prefix="qv-wine-e2e-")
         self.capture = os.path.join(self.tmp, "capture.raw")
         self.log = os.path.join(self.tmp, "terminal-stdout.txt")
@@ -129,13 +130,19 @@ class Session:
             ["Xvfb", f":{self.display}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until("Xvfb", lambda: os.path.exists(socket), timeout=10)
-        with open(self.log, "wb") as log:
-            self.terminal = subprocess.Popen(["wine", "Terminal.exe"], cwd=self.bin_dir,
-                                             env=self.env, stdout=log,
-                                             stderr=subprocess.DEVNULL)
+        if not self.open_window:
+            return
+        self.launch()
         self.window = wait_until("the terminal window", self.find_window, timeout=60)
         # Without a window manager a Wine window does not take the focus by itself.
         self.x("windowfocus", "--sync", self.window)
+
+    def launch(self, **extra_env):
+        """Starts Terminal.exe in the folder of the built programs, its log to a file."""
+        with open(self.log, "wb") as log:
+            self.terminal = subprocess.Popen(["wine", "Terminal.exe"], cwd=self.bin_dir,
+                                             env={**self.env, **extra_env}, stdout=log,
+                                             stderr=subprocess.DEVNULL)
 
     def find_window(self):
         found = self.x("search", "--name", f"^{TITLE}$", check_result=False).split()
