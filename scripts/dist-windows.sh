@@ -31,6 +31,8 @@ mkdir -p "$stage"
 for piece in "${pieces[@]}"; do
   cp "$build/bin/$piece" "$stage/"
 done
+# The build keeps debug information; users get the programs without it.
+x86_64-w64-mingw32-strip "$stage"/*.exe
 # Windows line ends, so every editor shows the lines.
 sed 's/$/\r/' terminal/platform/win32/README-windows.txt >"$stage/README.txt"
 (cd dist && cmake -E tar cf "$name.zip" --format=zip "$name")

@@ -213,6 +213,17 @@ def graphics_shown(s, prompt):
     return shot if drawn and not any(prompt in line for line in lines) else None
 
 
+def most_common_colour(raw_path):
+    """The commonest pixel of a raw ARGB file as RGB, and how often it occurs."""
+    with open(raw_path, "rb") as raw:
+        data = raw.read()
+    counts = {}
+    for at in range(0, len(data), 4):
+        rgb = (data[at + 2], data[at + 1], data[at])
+        counts[rgb] = counts.get(rgb, 0) + 1
+    return max(counts.items(), key=lambda item: item[1])
+
+
 def demos(s):
     missing = [p for p in ("wireframe.exe", "bouncing.exe", "icon.raw")
                if not os.path.exists(os.path.join(s.bin_dir, p))]
@@ -222,13 +233,26 @@ def demos(s):
     s.enter(f"cd {windows_path(s.bin_dir)}")
     prompt = windows_path(s.bin_dir) + ">"
     s.wait_prompt(prompt)
-    for demo in ("wireframe", "bouncing"):
-        s.enter(demo)
-        # Graphics mode: the console is gone and the picture moves.
-        first = wait_until(f"{demo} drawing", lambda: graphics_shown(s, prompt), 30)
-        wait_until(f"{demo} moving", lambda: s.shot().rgb != first.rgb, 10)
-        s.key("q")
-        s.wait_prompt(prompt, 20)
+    white = (255, 255, 255)
+
+    s.enter("wireframe")
+    first = wait_until("the cube", lambda: graphics_shown(s, prompt), 30)
+    # The title under the cube is drawn over it in white, in whole cells.
+    check(first.lines(s.glyphs, white)[17][32:] == "3D Wireframe Cube", "cube title")
+    check(first.count(white) > 2000, "the cube's lines")
+    wait_until("the cube turning", lambda: s.shot().rgb != first.rgb, 10)
+    s.hold("q")
+    s.wait_prompt(prompt, 20)
+
+    s.enter("bouncing")
+    first = wait_until("the logos", lambda: graphics_shown(s, prompt), 30)
+    check(first.lines(s.glyphs, white)[:2] == ["Bouncing Logo", "Press 'Q' to exit."],
+          "bouncing caption")
+    colour, per_logo = most_common_colour(os.path.join(s.bin_dir, "icon.raw"))
+    check(first.count(colour) >= per_logo, "at least one logo's worth of its main colour")
+    wait_until("the logos moving", lambda: s.shot().rgb != first.rgb, 10)
+    s.hold("q")
+    s.wait_prompt(prompt, 20)
     check(s.close() == 0, "exit status")
 
 

@@ -75,13 +75,13 @@ class Shot:
     def only(self, colour):
         return self.count(colour) == self.width * self.height
 
-    def lines(self, glyphs):
-        """The console as text: one string per 20-pixel row, '?' for a cell of no glyph."""
+    def lines(self, glyphs, colour=TEXT):
+        """The cell grid as text: one string per 20-pixel row, '?' for a cell of no glyph."""
         out = []
         for row in range(self.height // 20):
             cells = []
             for col in range(self.width // 10):
-                mask = tuple(self.pixel(col * 10 + x, row * 20 + y) == TEXT
+                mask = tuple(self.pixel(col * 10 + x, row * 20 + y) == colour
                              for y in range(20) for x in range(10))
                 cells.append(glyphs.get(mask, "?"))
             out.append("".join(cells).rstrip())
@@ -181,6 +181,12 @@ class Session:
 
     def key(self, name):
         self.x("key", name)
+
+    def hold(self, name, seconds=0.5):
+        """Holds a key down long enough for a program that polls the key state each frame."""
+        self.x("keydown", name)
+        time.sleep(seconds)
+        self.x("keyup", name)
 
     def wait_screen(self, what, predicate, timeout=20.0):
         """Waits for a screen whose text lines satisfy predicate; returns those lines."""
