@@ -62,6 +62,17 @@ def console(s):
     s.enter("wine_client bogus")
     lines = s.wait_prompt(bin_prompt)
     check(any(l.startswith("usage: wine_client draw") for l in lines), "child stderr shown")
+    # A line of more than 500 bytes reaches cmd.exe whole.
+    long_file = os.path.join(s.bin_dir, "long-line.txt")
+    if os.path.exists(long_file):
+        os.remove(long_file)
+    word = "0123456789" * 60
+    s.type(f"echo {word}>long-line.txt", delay_ms=8)
+    s.key("Return")
+    s.wait_prompt(bin_prompt)
+    with open(long_file, "rb") as written:
+        check(written.read() == word.encode() + b"\r\n", "the 600-byte echo arrived whole")
+    os.remove(long_file)
 
     check(s.close() == 0, "exit status after closing the window")
     check(s.stdout_text().startswith("Quorvane I launched."), "start-up line on stdout")

@@ -172,8 +172,8 @@ class Session:
     def screen(self):
         return self.shot().lines(self.glyphs)
 
-    def type(self, text):
-        self.x("type", "--delay", "30", text)
+    def type(self, text, delay_ms=30):
+        self.x("type", "--delay", str(delay_ms), text)
 
     def enter(self, line):
         self.type(line)
