@@ -124,12 +124,25 @@ class Session:
         self.stop()
         return False
 
+    def start_xvfb(self):
+        """Xvfb on the first display from the asked one on that nobody else holds."""
+        for display in range(self.display, self.display + 50):
+            if os.path.exists(f"/tmp/.X{display}-lock"):
+                continue
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", f":{display}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            socket = f"/tmp/.X11-unix/X{display}"
+            ready = wait_until("Xvfb", lambda: os.path.exists(socket) or
+                               self.xvfb.poll() is not None, timeout=10)
+            if ready and self.xvfb.poll() is None:
+                self.display = display
+                self.env["DISPLAY"] = f":{display}"
+                return
+        raise TestFailure("no free X display for Xvfb")
+
     def start(self):
-        socket = f"/tmp/.X11-unix/X{self.display}"
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{self.display}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until("Xvfb", lambda: os.path.exists(socket), timeout=10)
+        self.start_xvfb()
         if not self.open_window:
             return
         self.launch()
