@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-from wine_session import (CURSOR, TITLE, Session, TestFailure, check, processes,
+from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check, processes,
                           wait_until, windows_path)
 
 HOME_PROMPT = "C:\\Windows\\System32>"
@@ -61,7 +61,7 @@ def console(s):
     s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == bin_prompt)
     s.enter("wine_client bogus")
     lines = s.wait_prompt(bin_prompt)
-    check(any(l.startswith("usage: wine_client draw") for l in lines), "child stderr shown")
+    check(any(l.startswith("usage: wine_client window") for l in lines), "child stderr shown")
     # A line of more than 500 bytes reaches cmd.exe whole.
     long_file = os.path.join(s.bin_dir, "long-line.txt")
     if os.path.exists(long_file):
@@ -84,87 +84,107 @@ def square_runs(samples):
     return ("L" + "H" * 50 + "L" * 50 + "H") in text
 
 
+RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+WHITE, MAGENTA = (255, 255, 255), (255, 0, 255)
+
+
+class DrawingClient:
+    """qv_test_client, the drawing client shared with the Linux host's tests, run from the
+    terminal's shell: one scenario per run, held in graphics mode until released."""
+
+    def __init__(self, s):
+        self.s = s
+        self.reply = os.path.join(s.bin_dir, "client-reply.txt")
+        self.hold = os.path.join(s.bin_dir, "client-hold")
+        self.tidy()
+
+    def tidy(self):
+        for path in (self.reply, self.hold):
+            if os.path.exists(path):
+                os.remove(path)
+
+    def start(self, scenario):
+        self.tidy()
+        self.s.enter(f"qv_test_client {scenario} client-reply.txt client-hold")
+
+    def handle(self):
+        text = wait_until("the client's reply", lambda: os.path.exists(self.reply)
+                          and open(self.reply).read().strip())
+        return int(text, 16)
+
+    def release(self, prompt):
+        open(self.hold, "w").close()
+        self.s.wait_prompt(prompt)
+        self.tidy()
+
+
+def window_as_win32_sees_it(s):
+    """Handle, title and client size of the terminal window, asked from inside Wine."""
+    line = s.wine("wine_client.exe", "window").strip()
+    fields = dict(field.split("=", 1) for field in line.replace(f"title={TITLE}", "").split())
+    check("title=" + TITLE in line, f"the window's title as Win32 reads it: {line!r}")
+    return int(fields["hwnd"], 16), fields["client"]
+
+
 def graphics(s):
+    if not os.path.exists(os.path.join(s.bin_dir, "qv_test_client.exe")):
+        print("skipped: the drawing client qv_test_client is not in the tree yet")
+        sys.exit(77)
     s.enter(f"cd {windows_path(s.bin_dir)}")
     prompt = windows_path(s.bin_dir) + ">"
     s.wait_prompt(prompt)
-    for step in range(1, 6):
-        step_file = os.path.join(s.bin_dir, f"step{step}")
-        if os.path.exists(step_file):
-            os.remove(step_file)
-    report = os.path.join(s.bin_dir, "report.txt")
-    if os.path.exists(report):
-        os.remove(report)
-
-    def go(step):
-        open(os.path.join(s.bin_dir, f"step{step}"), "w").close()
-
+    client = DrawingClient(s)
     try:
-        s.enter("wine_client draw")
-        wait_until("the red clear sent with the hello byte",
-                   lambda: s.shot().only((255, 0, 0)), 20)
-        first = wait_until("the client's report", lambda: open(report).read().strip()
-                           if os.path.exists(report) else None)
-        check(first == f"window=1 title={TITLE} client=800x400",
-              f"the handshake reply is not the terminal's window: {first!r}")
-        go(1)
+        # Hello and a red clear in one write: red in the frame of the handshake.
+        client.start("red")
+        s.wait_picture("the whole window red", Picture(800, 400, RED))
+        handle, size = window_as_win32_sees_it(s)
+        check(client.handle() == handle, "the handshake reply is not the window's HWND")
+        check(size == "800x400", f"client area {size} as Win32 reads it")
+        client.release(prompt)
 
-        def drawn():
-            shot = s.shot()
-            return shot if shot.pixel(0, 0) == (0, 0, 0) and shot.pixel(600, 100) != (0, 0, 0) \
-                else None
-        shot = wait_until("the drawing", drawn)
-        white, green, blue = (255, 255, 255), (0, 255, 0), (0, 0, 255)
-        check(all(shot.pixel(x, 10) == white for x in range(10, 110)), "line 10..109")
-        check(shot.pixel(9, 10) == (0, 0, 0) and shot.pixel(110, 10) == (0, 0, 0), "line ends")
-        check(all(shot.pixel(x, y) == green for x in range(200, 230) for y in range(50, 70))
-              and all(shot.pixel(x, y) == (0, 0, 0)
-                      for x, y in ((199, 50), (230, 50), (200, 49), (200, 70))), "rectangle")
-        check(shot.pixel(400, 200) == blue and shot.pixel(440, 200) == blue
-              and shot.pixel(441, 200) == (0, 0, 0) and shot.pixel(400, 221) == (0, 0, 0),
-              "ellipse")
-        check(shot.lines(s.glyphs)[15][2:4] == "Hi", "text at (20, 300)")
-        check([shot.pixel(600, 100), shot.pixel(601, 100), shot.pixel(600, 101),
-               shot.pixel(601, 101)] == [(255, 0, 0), green, blue, (255, 255, 0)], "blit")
-        go(2)
+        client.start("draw")
+        want = Picture(800, 400)
+        want.text(10, 10, "Hi", WHITE, s.shapes)
+        want.fill(100, 50, 101, 1, GREEN)
+        want.fill(100, 100, 30, 20, MAGENTA)
+        rx, ry = 30, 20
+        for dy in range(-ry, ry + 1):
+            for dx in range(-rx, rx + 1):
+                if dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry:
+                    want.put(400 + dx, 200 + dy, BLUE)
+        for i, colour in enumerate([RED, GREEN, BLUE, (255, 255, 0), (0, 255, 255), MAGENTA]):
+            want.put(600 + i % 3, 100 + i // 3, colour)
+        s.wait_picture("text, line, rectangle, ellipse and bitmap", want)
+        client.release(prompt)
 
-        def scaled():
-            shot = s.shot()
-            return shot if shot.pixel(3, 3) == (255, 255, 0) else None
-        shot = wait_until("scale 2", scaled)
-        blocks = {(0, 0): (255, 0, 0), (2, 0): green, (0, 2): blue, (2, 2): (255, 255, 0)}
-        for (bx, by), colour in blocks.items():
-            check(all(shot.pixel(bx + dx, by + dy) == colour for dx in (0, 1) for dy in (0, 1)),
-                  f"scaled block at {bx},{by}")
-        check(shot.pixel(4, 0) == (0, 0, 0) and shot.pixel(0, 4) == (0, 0, 0), "scaled edges")
-        go(3)
+        # Scale 2: the top-left 400 x 200 fill the window, every pixel a 2 x 2 block.
+        client.start("scale")
+        want = Picture(800, 400)
+        want.fill(0, 0, 2, 2, RED)
+        want.fill(2, 0, 2, 2, GREEN)
+        want.fill(798, 398, 2, 2, RED)
+        s.wait_picture("the top-left quarter magnified twice", want)
+        client.release(prompt)
 
-        wait_until("the resized window", lambda: s.window_size() == (640, 480))
-        wait_until("the new size filled", lambda: s.shot().only(green))
-        second = wait_until("the second report", lambda: open(report).read().splitlines()[1:])
-        check(second[0].endswith("client=640x480"), f"client area after resize: {second}")
-        go(4)
-
-        # The tone: whole 441 Hz periods of 8000 and -8000 in the capture.
-        wait_until("the square wave in the capture", lambda: square_runs(s.samples()), 10, 0.3)
-        go(5)
-        s.wait_prompt(prompt)
-        lines = s.screen()
-        check("client done" in lines, "the client's stderr after the console returned")
+        # Resize and clear in one write: the clear fills the new client area.
+        client.start("resize")
+        s.wait_picture("a 640x480 window, all blue", Picture(640, 480, BLUE))
+        check(window_as_win32_sees_it(s)[1] == "640x480", "client area after OP_RESIZE")
+        client.release(prompt)
         check(s.window_size() == (640, 480), "the window keeps the client's size")
-        # Silence once the command is over and the state reset.
+
+        # The tone: whole 441 Hz periods of 8000 and -8000 in the capture, then silence.
+        client.start("tone")
+        wait_until("the square wave in the capture", lambda: square_runs(s.samples()), 10, 0.3)
+        client.release(prompt)
         time.sleep(1.0)
         start = len(s.samples())
         time.sleep(1.5)
         tail = s.samples(start)
         check(len(tail) > 0 and not any(tail), "sound after the client ended")
     finally:
-        for step in range(1, 6):
-            step_file = os.path.join(s.bin_dir, f"step{step}")
-            if os.path.exists(step_file):
-                os.remove(step_file)
-        if os.path.exists(report):
-            os.remove(report)
+        client.tidy()
     check(s.close() == 0, "exit status")
 
 

@@ -37,24 +37,64 @@ def wait_until(what, probe, timeout=20.0, interval=0.1):
     raise TestFailure(f"timed out waiting for {what}")
 
 
-def load_glyphs(path):
-    """Cell masks (200 booleans) of the font source, mapped to their characters."""
-    masks = {}
+def glyph_shapes(path):
+    """Each character of the font source with its cell mask (200 booleans, row by row)."""
+    shapes = {}
     with open(path, encoding="ascii") as source:
         lines = source.read().splitlines()
-    i = 0
-    while i < len(lines):
-        if lines[i].startswith("glyph "):
-            code = int(lines[i].split()[1])
+    for i, line in enumerate(lines):
+        if line.startswith("glyph "):
             rows = lines[i + 1:i + 21]
-            mask = tuple(c == "#" for row in rows for c in row.ljust(10, ".")[:10])
-            # The first glyph with a shape wins, so space names the blank cell.
-            masks.setdefault(mask, chr(code))
-            i += 21
-        else:
-            i += 1
+            shapes[chr(int(line.split()[1]))] = tuple(
+                c == "#" for row in rows for c in row.ljust(10, ".")[:10])
+    return shapes
+
+
+def load_glyphs(path):
+    """Cell masks of the font source mapped to their characters, for reading the screen."""
+    masks = {}
+    for char, mask in glyph_shapes(path).items():
+        # The first glyph with a shape wins, so space names the blank cell.
+        masks.setdefault(mask, char)
     masks.setdefault(tuple([True] * 200), CURSOR)
     return masks
+
+
+class Picture:
+    """An expected window content, built from the contracts of the drawing commands."""
+
+    def __init__(self, width, height, colour=(0, 0, 0)):
+        self.width, self.height = width, height
+        self.rgb = bytearray(bytes(colour) * (width * height))
+
+    def put(self, x, y, colour):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            at = (y * self.width + x) * 3
+            self.rgb[at:at + 3] = bytes(colour)
+
+    def fill(self, x, y, width, height, colour):
+        for row in range(y, y + height):
+            for col in range(x, x + width):
+                self.put(col, row, colour)
+
+    def text(self, x, y, text, colour, shapes):
+        """Opaque cells: set pixels in colour, clear ones black."""
+        for i, char in enumerate(text):
+            for at, on in enumerate(shapes[char]):
+                self.put(x + i * 10 + at % 10, y + at // 10, colour if on else (0, 0, 0))
+
+    def first_difference(self, shot):
+        """None when shot shows exactly this picture, else where and what differs."""
+        if (shot.width, shot.height) != (self.width, self.height):
+            return f"size {shot.width}x{shot.height}, not {self.width}x{self.height}"
+        if shot.rgb == bytes(self.rgb):
+            return None
+        for at in range(0, len(self.rgb), 3):
+            if shot.rgb[at:at + 3] != self.rgb[at:at + 3]:
+                x, y = (at // 3) % self.width, (at // 3) // self.width
+                return f"pixel ({x}, {y}) is {tuple(shot.rgb[at:at + 3])}, " \
+                       f"not {tuple(self.rgb[at:at + 3])}"
+        return None
 
 
 class Shot:
@@ -94,6 +134,7 @@ class Session:
     def __init__(self, bin_dir, glyph_path, display, open_window=True):
         self.bin_dir = os.path.abspath(bin_dir)
         self.glyphs = load_glyphs(glyph_path)
+        self.shapes = glyph_shapes(glyph_path)
         self.display = display
         self.open_window = open_window
         self.tmp = tempfile.mkdtemp(prefix="qv-wine-e2e-")
@@ -184,6 +225,23 @@ class Session:
 
     def screen(self):
         return self.shot().lines(self.glyphs)
+
+    def wait_picture(self, what, picture, timeout=20.0):
+        """Waits until the window shows exactly picture; fails with the first difference."""
+        difference = ["nothing taken"]
+
+        def probe():
+            difference[0] = picture.first_difference(self.shot())
+            return difference[0] is None
+        try:
+            wait_until(what, probe, timeout)
+        except TestFailure:
+            raise TestFailure(f"timed out waiting for {what}: {difference[0]}")
+
+    def wine(self, *args):
+        """Runs a program of the build's folder in the terminal's Wine, returns its output."""
+        return subprocess.run(["wine", *args], cwd=self.bin_dir, env=self.env,
+                              capture_output=True, text=True, timeout=60).stdout
 
     def type(self, text, delay_ms=30):
         self.x("type", "--delay", str(delay_ms), text)
