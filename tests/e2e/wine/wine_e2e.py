@@ -127,9 +127,6 @@ def window_as_win32_sees_it(s):
 
 
 def graphics(s):
-    if not os.path.exists(os.path.join(s.bin_dir, "qv_test_client.exe")):
-        print("skipped: the drawing client qv_test_client is not in the tree yet")
-        sys.exit(77)
     s.enter(f"cd {windows_path(s.bin_dir)}")
     prompt = windows_path(s.bin_dir) + ">"
     s.wait_prompt(prompt)
@@ -256,11 +253,6 @@ def most_common_colour(raw_path):
 
 
 def demos(s):
-    missing = [p for p in ("wireframe.exe", "bouncing.exe", "icon.raw")
-               if not os.path.exists(os.path.join(s.bin_dir, p))]
-    if missing:
-        print("skipped: not built yet: " + " ".join(missing))
-        sys.exit(77)
     s.enter(f"cd {windows_path(s.bin_dir)}")
     prompt = windows_path(s.bin_dir) + ">"
     s.wait_prompt(prompt)
@@ -302,8 +294,16 @@ SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_sc
              "demos": demos, "no_audio": no_audio}
 
 
+# Programs that other parts of the tree provide; without them a scenario is skipped.
+NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"]}
+
+
 def main():
     bin_dir, glyphs, display, scenario = sys.argv[1:5]
+    missing = [p for p in NEEDS.get(scenario, []) if not os.path.exists(os.path.join(bin_dir, p))]
+    if missing:
+        print(f"skipped {scenario}: not built in this tree: {' '.join(missing)}")
+        return 77
     try:
         with Session(bin_dir, glyphs, int(display), scenario != "no_audio") as session:
             SCENARIOS[scenario](session)
