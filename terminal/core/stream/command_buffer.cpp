@@ -76,7 +76,7 @@ size_t DropForLackOfMemory(size_t take)
         DropPendingCommand(length, "out of memory");
         return 0;
     }
-    std::printf("Command buffer out of memory: %zu bytes dropped\n", take);
+    std::printf("Command buffer out of memory: %llu bytes dropped\n", (unsigned long long)take);
     return take;
 }
 
@@ -91,7 +91,8 @@ size_t BufferSomeBytes(const uint8_t* bytes, size_t count)
     }
     const size_t take = std::min({count, room, kAppendStep});
     if (take == 0) {
-        std::printf("Command buffer full: %zu bytes dropped\n", count);
+        // Only when the bound was lowered below a command already waiting; never loop on it.
+        std::printf("Command buffer full: %llu bytes dropped\n", (unsigned long long)count);
         return count;
     }
     try {
