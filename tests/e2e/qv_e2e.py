@@ -36,7 +36,8 @@ def parse_arguments():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--work", required=True)
     known, rest = parser.parse_known_args()
-    CONFIG.terminal, CONFIG.bin, CONFIG.work = known.terminal, known.bin, known.work
+    CONFIG.terminal = os.path.abspath(known.terminal)
+    CONFIG.bin, CONFIG.work = os.path.abspath(known.bin), os.path.abspath(known.work)
     os.makedirs(CONFIG.work, exist_ok=True)
     return [sys.argv[0]] + rest
 

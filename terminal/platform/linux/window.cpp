@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -117,6 +118,17 @@ bool HandleWindowEvent(const SDL_Event& event)
     return false;
 }
 
+namespace {
+
+// Surfaces whose pixels are 0x??RRGGBB words, like the framebuffer's: no conversion needed.
+bool SameLayout(const SDL_Surface* surface)
+{
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
 void PresentFramebuffer()
 {
     if (Host.minimised || Frame.pixels == nullptr) {
@@ -131,10 +143,21 @@ void PresentFramebuffer()
         return;
     }
     const int w = surface->w, h = surface->h;
-    Host.scratch.resize(size_t(w) * size_t(h));
-    MagnifyFramebuffer(Frame, Graphics.displayScale, Host.scratch.data(), w, h);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, Host.scratch.data(), w * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
+    auto* rows = static_cast<uint8_t*>(surface->pixels);
+    if (SameLayout(surface) && source.width == w && source.height == h) {
+        // One to one, the usual case: a row copy, no per-pixel arithmetic.
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(rows + size_t(y) * size_t(surface->pitch), Frame.pixels + size_t(y) * size_t(Frame.width),
+                        size_t(w) * 4);
+        }
+    } else if (SameLayout(surface) && surface->pitch == w * 4) {
+        MagnifyFramebuffer(Frame, Graphics.displayScale, reinterpret_cast<uint32_t*>(rows), w, h);
+    } else {
+        Host.scratch.resize(size_t(w) * size_t(h));
+        MagnifyFramebuffer(Frame, Graphics.displayScale, Host.scratch.data(), w, h);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, Host.scratch.data(), w * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
+    }
     SDL_UpdateWindowSurface(Host.window);
 }
 
