@@ -1,5 +1,6 @@
 #include "framebuffer_fixture.h"
 
+#include "raster/font.h"
 #include "raster/raster.h"
 
 #include <cstdlib>
@@ -131,6 +132,10 @@ TEST_F(RasterTest, NothingIsDrawnWithoutAPixelArray)
     DrawLine(0, 0, 10, 10, kInk);
     FillRectangle(0, 0, 10, 10, kInk);
     FillEllipse(5, 5, 3, 3, kInk);
+    DrawGlyph(0, 0, 'A', kInk);
+    const uint8_t text[] = {'A', 'B'};
+    DrawString(text, 2);
+    EXPECT_EQ(Graphics.penX, 20);
     EXPECT_EQ(Frame.pixels, nullptr);
 }
 

@@ -49,6 +49,10 @@ uint64_t EllipseHalfWidth(uint64_t rx, uint64_t ry, uint64_t dy)
     }
     const Wide budget = Wide(rx * rx) * (ry * ry - dy * dy);
     // dx^2 is an integer, so comparing it with the floor of the quotient is exact.
+    // 16-bit radii keep the budget within 64 bits, where division is several times cheaper.
+    if (uint64_t(budget >> 64) == 0) {
+        return IntegerSqrt(uint64_t(budget) / (ry * ry));
+    }
     return IntegerSqrt(uint64_t(budget / (ry * ry)));
 }
 
