@@ -438,7 +438,7 @@ class Session:
 
 # ---- the console's fixed texts -------------------------------------------------------------
 
-BANNER_2 = None  # filled below from the core once known
+BANNER_2 = "Programs draw and play sound here; type about for details."
 
 
 def banner():
@@ -446,14 +446,14 @@ def banner():
 
 
 def about_text():
-    """The about text with the two rows the build chooses left as they are masked."""
+    """The about text; the build time's row is masked by the test."""
     lines = [
         "Quorvane Terminal Environment",
         "  Version  : 1.0 [Linux AMD64-bit]",
         "  Protocol : Quorvane I",
         "  Display  : 32-bit ARGB Dynamic Framebuffer",
         "  Audio    : 8-bit Unsigned (u8) / 4 PSG Channels",
-        "  (masked)",
+        "  Shell    : about, cls, cd; other lines run as programs",
         "  Build    : (masked)",
         "Any executable or batch file can be executed.",
         "ConPTY/ncurses applications are not supported.",
@@ -466,19 +466,21 @@ def prompt(directory):
 
 
 class TerminalCase(unittest.TestCase):
-    """A test with one Terminal; self.console follows what its console must hold."""
+    """A test with one Terminal; self.console follows what its console must hold, and
+    self.masks the screen rectangles whose content the build chooses (the build time)."""
 
     def start(self, name):
         s = Session(name).enter(self)
         self.console = banner() + prompt(s.cwd)
+        self.masks = []
         s.wait_console(self.console)
         return s
 
-    def finish(self, s, line, output=b"", directory=None, masks=()):
+    def finish(self, s, line, output=b"", directory=None):
         """The typed line's echo, its output, an empty line and the prompt."""
         self.console += line.encode() + b"\n" + output + b"\n" + prompt(directory or s.cwd)
-        s.wait_console(self.console, masks=masks)
+        s.wait_console(self.console, masks=self.masks)
 
-    def run_line(self, s, line, output=b"", directory=None, masks=()):
+    def run_line(self, s, line, output=b"", directory=None):
         s.line(line)
-        self.finish(s, line, output, directory, masks)
+        self.finish(s, line, output, directory)

@@ -4,13 +4,12 @@ import os
 import qv_e2e
 from qv_e2e import CELL_H, CELL_W, TerminalCase, prompt
 
-ABOUT_ROWS = 9
-# Rows of the about text whose values are the build's own (line 6 label and value, build time).
-ABOUT_FREE_ROWS = ((5, 2), (6, 13))
+# (row, first column) of the about text that changes with every build: the build time.
+ABOUT_FREE_ROWS = ((6, 13),)
 
 
 def about_masks(console_before):
-    """Mask rectangles for the about rows whose text the build chooses."""
+    """Mask rectangles over the build time in the about text."""
     first_row = console_before.count(b"\n")
     return [(column * CELL_W, (first_row + row) * CELL_H, 800, CELL_H)
             for row, column in ABOUT_FREE_ROWS]
@@ -54,15 +53,15 @@ class Console(TerminalCase):
 
     def test_builtins_about_cd_and_cls(self):
         s = self.start("builtins")
-        before = self.console + b"about\n"
-        self.run_line(s, "about", qv_e2e.about_text(), masks=about_masks(before))
+        self.masks = about_masks(self.console + b"about\n")
+        self.run_line(s, "about", qv_e2e.about_text())
         self.run_line(s, "cd", s.cwd.encode() + b"\n")
         self.run_line(s, "cd no-such-directory", b"The system cannot find the path specified.\n")
         parent = os.path.dirname(s.cwd)
         self.run_line(s, "cd ..", b"", directory=parent)
         self.run_line(s, "cd cwd", b"", directory=s.cwd)
         s.line("cls")
-        self.console = b"\n" + prompt(s.cwd)
+        self.console, self.masks = b"\n" + prompt(s.cwd), []
         s.wait_console(self.console)
 
     def test_child_output_error_and_line_ends(self):
