@@ -23,6 +23,9 @@ extern char** environ;
 
 namespace {
 
+// Capacity asked for the output pipes; the unprivileged limit is 1 MiB by default.
+constexpr int kPipeBytes = 1 << 20;
+
 // The terminal's ends of the three pipes and the child's ends until the launch is over.
 struct ChildRecord {
     int stdinWrite = -1;
@@ -165,6 +168,11 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
     }
     for (int fd : {in[1], out[0], err[0]}) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    // A writer refills the pipe only between frames: a larger pipe means fewer frames for
+    // a big output (the default 64 KiB made `cat` of 50 MB take over a second).
+    for (int fd : {out[0], err[0]}) {
+        fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
     }
 
     posix_spawn_file_actions_t actions;
