@@ -282,13 +282,14 @@ def console_pictures(width, height, console, input_line=b"", running=False):
 class Session:
     """One Xvfb and one Terminal; use with `with`. Everything ends on exit, pass or fail."""
 
-    def __init__(self, name, cwd=None, env=None):
+    def __init__(self, name, cwd=None, env=None, launch=True):
         self.name = name
         self.dir = tempfile.mkdtemp(prefix=name + "-", dir=CONFIG.work)
         self.cwd = cwd or os.path.join(self.dir, "cwd")
         os.makedirs(self.cwd, exist_ok=True)
         self.audio = os.path.join(self.dir, "audio.raw")
         self.extra_env = env or {}
+        self.launch = launch
         self.xvfb = self.terminal = None
         self.window = None
         self.started_at = None
@@ -296,7 +297,8 @@ class Session:
     def __enter__(self):
         try:
             self.start_x()
-            self.start_terminal()
+            if self.launch:
+                self.start_terminal()
         except BaseException:
             self.__exit__(None, None, None)
             raise

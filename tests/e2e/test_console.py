@@ -26,6 +26,13 @@ class Console(TerminalCase):
         qv_e2e.wait_until(lambda: seen.add(s.screenshot().data) or
                           {shown.data, hidden.data} <= seen, 3, "both cursor phases")
 
+    def test_a_resized_window_shows_the_console_at_its_new_size(self):
+        s = self.start("winsize")
+        s.x(["xdotool", "windowsize", str(s.window), "1000", "600"])
+        s.wait_console(self.console, size=(1000, 600))
+        s.x(["xdotool", "windowsize", str(s.window), "300", "100"])
+        s.wait_console(self.console, size=(300, 100))
+
     def test_typing_backspace_and_history(self):
         s = self.start("editor")
         s.type("echo abx")
