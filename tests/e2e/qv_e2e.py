@@ -426,6 +426,11 @@ class Session:
         return self.wait_picture(pictures, f"console {console[-60:]!r} + {input_line!r}",
                                  timeout, masks)
 
+    def window_size(self):
+        shell = self.x(["xdotool", "getwindowgeometry", "--shell", str(self.window)])
+        values = dict(line.split("=", 1) for line in shell.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
     def close_window(self):
         subprocess.run([helper("qv_xclose"), str(self.window)], env=self.environment(),
                        check=True, timeout=10)

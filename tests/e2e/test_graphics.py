@@ -69,11 +69,18 @@ class Graphics(TerminalCase):
         self.end_client(s)
 
     def test_resize_then_clear_in_one_write_fills_the_new_size(self):
-        s = self.start("resize")
-        self.client(s, "resize")
-        s.wait_picture([Canvas(640, 480, BLUE).image()], "a 640x480 window, all blue")
-        # The window keeps the size the program gave it; the console is drawn at that size.
-        self.end_client(s, size=(640, 480))
+        # A size beyond the screen (Xvfb's is 1280x1024, no window frame) is held to it.
+        for scenario, size in (("resize", (640, 480)), ("huge", (1280, 1024))):
+            with self.subTest(scenario):
+                s = self.start(scenario)
+                # Screenshots hold only what is on the screen: the window goes to its corner.
+                s.x(["xdotool", "windowmove", "--sync", str(s.window), "0", "0"])
+                self.client(s, scenario)
+                s.wait_picture([Canvas(*size, BLUE).image()], f"a {size} window, all blue")
+                # A screenshot stops at the screen's edge; the window's own size must match too.
+                self.assertEqual(s.window_size(), size)
+                # The window keeps the size the program gave it; the console is drawn at it.
+                self.end_client(s, size=size)
 
 
 if __name__ == "__main__":
