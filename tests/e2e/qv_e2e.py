@@ -58,6 +58,13 @@ def become_subreaper():
     libc.prctl(pr_set_child_subreaper, 1, 0, 0, 0)
 
 
+def die_with_parent():
+    """For Popen's preexec_fn: the process is killed if the test process is (a ctest timeout),
+    so no Xvfb or Terminal outlives a test run."""
+    pr_set_pdeathsig = 1
+    ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGKILL, 0, 0, 0)
+
+
 # ---- processes -------------------------------------------------------------------------
 
 def proc_stat(pid):
@@ -326,7 +333,8 @@ class Session:
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
         os.close(write_end)
         number = b""
         # Xvfb writes its display number once it accepts connections.
@@ -351,7 +359,8 @@ class Session:
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.terminal = subprocess.Popen([CONFIG.terminal], cwd=self.cwd,
                                              env=self.environment(), stdout=out, stderr=err,
-                                             stdin=subprocess.DEVNULL)
+                                             stdin=subprocess.DEVNULL,
+                                             preexec_fn=die_with_parent)
         out = self.x(["xdotool", "search", "--sync", "--name", "^" + TITLE + "$"], timeout=10)
         self.window = int(out.split()[0])
 
