@@ -233,11 +233,16 @@ class Session:
         last = [None]
 
         def probe():
+            # The cheap size query first: no screenshot traffic while a resize is pending.
+            size = self.window_size()
+            if size != (picture.width, picture.height):
+                difference[0] = f"size {size[0]}x{size[1]}, not {picture.width}x{picture.height}"
+                return False
             last[0] = self.shot()
             difference[0] = picture.first_difference(last[0])
             return difference[0] is None
         try:
-            wait_until(what, probe, timeout)
+            wait_until(what, probe, timeout, interval=0.3)
         except TestFailure:
             screen = "\n".join(last[0].lines(self.glyphs)) if last[0] else ""
             raise TestFailure(f"timed out waiting for {what}: {difference[0]}; "
@@ -272,7 +277,7 @@ class Session:
             seen[:] = self.screen()
             return seen[:] if predicate(seen) else None
         try:
-            return wait_until(what, probe, timeout)
+            return wait_until(what, probe, timeout, interval=0.2)
         except TestFailure:
             raise TestFailure(f"timed out waiting for {what}; the screen read:\n"
                               + "\n".join(seen))
