@@ -18,7 +18,7 @@ ctest --test-dir build/native --output-on-failure -j 4
 
 step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -DQV_HOST=OFF -DQV_SANITIZE=address,undefined >/dev/null
-cmake --build build/sanitize -j "$jobs" --target unit_tests
+cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -R '^unit_'
 
 step "Windows build, unit tests under Wine"

@@ -3,16 +3,21 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/empty "")
-# Any 8 bytes pass the handshake; the window queries then fail and give an empty area.
-file(WRITE ${WORK}/reply "AAAAAAAA")
+# Any 8 bytes pass the handshake; the window queries then fail and give an empty area. These
+# hold 0D 0A and 1A: read as text they would shrink or end early and the handshake would fail,
+# so the icon.raw message below (only given after a handshake) shows they were taken as bytes.
+string(ASCII 26 eof)
+file(WRITE ${WORK}/reply "\r\n${eof}\r\n${eof}\n\r")
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/expect.cmake)
+keep_emulator_warm("${EMULATOR}")
 
 # Runs PROGRAM in WORK with INPUT on standard input; sets rc, out (hex) and err.
 function(run program input)
   execute_process(COMMAND ${EMULATOR} ${program}
     WORKING_DIRECTORY ${WORK} INPUT_FILE ${WORK}/${input}
-    OUTPUT_FILE ${WORK}/stdout ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
+    OUTPUT_FILE ${WORK}/stdout ERROR_FILE ${WORK}/stderr RESULT_VARIABLE rc TIMEOUT 60)
   file(READ ${WORK}/stdout out HEX)
+  file(READ ${WORK}/stderr err)
   set(rc "${rc}" PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)

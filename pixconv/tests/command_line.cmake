@@ -3,10 +3,12 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/expect.cmake)
+keep_emulator_warm("${EMULATOR}")
 
 function(run)
   execute_process(COMMAND ${EMULATOR} ${PIXCONV} ${ARGN} WORKING_DIRECTORY ${WORK}
-    OUTPUT_VARIABLE out RESULT_VARIABLE rc TIMEOUT 60)
+    OUTPUT_FILE ${WORK}/stdout RESULT_VARIABLE rc TIMEOUT 60)
+  file(READ ${WORK}/stdout out)
   # Windows' text-mode output ends lines with CR LF.
   string(REPLACE "\r" "" out "${out}")
   set(rc "${rc}" PARENT_SCOPE)
