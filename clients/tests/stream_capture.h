@@ -30,7 +30,7 @@ struct StreamCapture {
     }
     // What the terminal will answer.
     void reply(const std::vector<unsigned char>& bytes) {
-        fwrite(bytes.data(), 1, bytes.size(), in);
+        if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), in);
         rewind(in);
     }
     // Everything written to the stream so far.
@@ -39,8 +39,7 @@ struct StreamCapture {
         long end = ftell(out);
         std::vector<unsigned char> bytes(size_t(end > 0 ? end : 0));
         rewind(out);
-        size_t got = fread(bytes.data(), 1, bytes.size(), out);
-        bytes.resize(got);
+        if (!bytes.empty()) bytes.resize(fread(bytes.data(), 1, bytes.size(), out));
         fseek(out, 0, SEEK_END);
         return bytes;
     }
