@@ -1,7 +1,13 @@
 // The life of one command line: launch, output pump, graphics handshake, end and reset.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// Bytes the pump takes from each of the child's streams per frame: enough for `cat` of 50 MB
+// in well under a second, at least a pipe's capacity so FinishCommand's extra pump drains what
+// an ended child left, and small enough that a child writing without pause cannot hold a frame.
+constexpr size_t kPumpBudget = size_t{4} << 20;
 
 // Process-wide flags, all false at start.
 extern bool CommandRunning;     // a submitted line has not finished; the editor ignores keys
@@ -15,7 +21,8 @@ extern uint32_t FrameCounter;
 // Runs line as a child; on failure writes the message and sets PromptDue.
 void LaunchChild(const std::string& line);
 
-// Standard error then standard output into the console or the command buffer.
+// Standard error then standard output into the console or the command buffer, at most
+// kPumpBudget of each; the first byte of the first output chunk may switch graphics mode on.
 void PumpChildOutput();
 
 // Sets PromptDue when the child has ended.

@@ -13,6 +13,7 @@ extern const uint8_t GlyphTable[128 * 40];
 // A cell straddling the right or bottom edge is clipped.
 void DrawGlyph(int32_t x, int32_t y, uint8_t code, uint32_t colour);
 
-// Draws length bytes at the pen in the draw colour and leaves the pen after them;
-// 0x0A returns to the x the text started at, one cell lower. The pen wraps at 16 bits.
+// Draws length bytes at the pen in the draw colour and leaves the pen after them: every byte
+// but 0x0A moves the pen 10 right, drawn or not; 0x0A returns to the x this text started at,
+// 20 lower. The pen wraps at 16 bits (32767 + 10 is -32759).
 void DrawString(const uint8_t* text, uint16_t length);

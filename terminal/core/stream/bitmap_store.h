@@ -14,13 +14,19 @@ struct Bitmap {
 constexpr size_t kBitmapStoreBound = size_t{512} << 20;
 
 // Copies width*height*4 bytes and stores them under id, replacing what was there.
+// Refused, with a line on stdout and the old entry kept, when the store would then hold
+// more than its bound (the replaced pixels do not count) or the memory cannot be had.
 void StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* bytes);
 
-// Straight copy (alpha included, no blending) with the top-left corner at (x, y); clips.
-// An id without a bitmap draws nothing.
+// Straight copy (alpha included, no blending) with the top-left corner at (x, y): bitmap
+// pixel (c, r) lands on (x + c, y + r) when that lies inside the framebuffer. The pen does
+// not move. An id without a bitmap, or a framebuffer without pixels, draws nothing.
 void BlitBitmap(uint32_t id, int32_t x, int32_t y);
 
 void ClearBitmapStore();
 
 // nullptr when id holds nothing.
 const Bitmap* FindBitmap(uint32_t id);
+
+// Lowers (or restores) the total bound; for tests.
+void SetBitmapStoreBound(size_t bytes);

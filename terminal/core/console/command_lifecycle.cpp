@@ -1,0 +1,150 @@
+#include "console/command_lifecycle.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "console/console_text.h"
+#include "console/working_directory.h"
+#include "platform/child.h"
+#include "platform/host.h"
+#include "stream/bitmap_store.h"
+#include "stream/interpreter.h"
+#include "stream/protocol.h"
+
+bool CommandRunning = false;
+bool PromptDue = false;
+bool FirstChunkPending = false;
+bool GraphicsMode = false;
+uint32_t FrameCounter = 0;
+
+namespace {
+
+// One read never asks for more than this, into buffers allocated once.
+constexpr uint32_t kReadSize = 65534;
+uint8_t errorBuffer[65536];
+uint8_t outputBuffer[65536];
+
+std::string_view AsText(const uint8_t* bytes, size_t count)
+{
+    return {reinterpret_cast<const char*>(bytes), count};
+}
+
+// One chunk of at most kReadSize bytes, charged to budget; 0 when nothing more is taken now.
+size_t ReadChunk(ChildStream stream, uint8_t* buffer, size_t& budget)
+{
+    if (budget == 0 || ChildBytesAvailable(stream) <= 0) {
+        return 0;
+    }
+    const uint32_t capacity = uint32_t(std::min<size_t>(kReadSize, budget));
+    const int64_t count = ReadChild(stream, buffer, capacity);
+    if (count <= 0) {
+        return 0;
+    }
+    const size_t taken = std::min<size_t>(size_t(count), capacity);
+    budget -= taken;
+    return taken;
+}
+
+// The hello byte answered: graphics mode on, the window handle once, little-endian.
+void StartGraphicsMode()
+{
+    GraphicsMode = true;
+    const uint64_t handle = WindowHandle();
+    uint8_t reply[kHandshakeReplyBytes];
+    for (int i = 0; i < kHandshakeReplyBytes; ++i) {
+        reply[i] = uint8_t(handle >> (8 * i));
+    }
+    WriteChildInput(reply, kHandshakeReplyBytes);
+    DebugText("ENV");
+}
+
+void TakeOutputChunk(const uint8_t* bytes, size_t count)
+{
+    // Only the first byte of the first chunk is examined; a later 1 is ordinary data.
+    if (FirstChunkPending) {
+        FirstChunkPending = false;
+        if (bytes[0] == OP_HELLO) {
+            StartGraphicsMode();
+        }
+    }
+    if (GraphicsMode) {
+        AppendCommandBytes(bytes, count);
+    } else {
+        AppendConsole(AsText(bytes, count));
+    }
+}
+
+}  // namespace
+
+void LaunchChild(const std::string& line)
+{
+    switch (StartChild(line, DirectoryText())) {
+    case LaunchResult::Started:
+        DebugText("???");
+        break;
+    case LaunchResult::PipesFailed:
+        AppendConsole("error: failed to create pipes\n");
+        PromptDue = true;
+        break;
+    case LaunchResult::RunFailed:
+        AppendConsole("error: failed to run '" + line + "'\n");
+        PromptDue = true;
+        break;
+    }
+}
+
+void PumpChildOutput()
+{
+    size_t budget = kPumpBudget;
+    for (size_t count; (count = ReadChunk(ChildStream::Error, errorBuffer, budget)) > 0;) {
+        AppendConsole(AsText(errorBuffer, count));
+    }
+    budget = kPumpBudget;
+    for (size_t count; (count = ReadChunk(ChildStream::Output, outputBuffer, budget)) > 0;) {
+        TakeOutputChunk(outputBuffer, count);
+    }
+}
+
+void PollChildExit()
+{
+    if (ChildHasEnded()) {
+        PromptDue = true;
+    }
+}
+
+void UpdateFrame()
+{
+    PumpChildOutput();
+    if (GraphicsMode) {
+        InterpretCommands();
+    } else {
+        RenderConsole();
+    }
+}
+
+void FinishCommand()
+{
+    // Output that arrived since this frame's pump still belongs before the prompt.
+    UpdateFrame();
+    CloseChildPipes();
+    AppendConsole("\n");
+    AppendPrompt();
+    std::fputs("\n", stdout);
+    PromptDue = false;
+    CommandRunning = false;
+    GraphicsMode = false;
+    ResetGraphicsState();
+    ClearBitmapStore();
+}
+
+void InterruptCommand()
+{
+    // Nothing runs, or the command is already over and finishes this frame.
+    if (!CommandRunning || PromptDue) {
+        return;
+    }
+    AppendConsole("^C");
+    EndChildTree();
+    PromptDue = true;
+}

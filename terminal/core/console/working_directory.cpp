@@ -1,0 +1,91 @@
+#include "console/working_directory.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+
+PathPieces WorkingDirectory;
+
+namespace {
+
+char Separator()
+{
+    return HostPathFlavour() == PathFlavour::Windows ? '\\' : '/';
+}
+
+// The diagnostic log on the host's standard output, byte for byte.
+void LogPiece(const std::string& piece)
+{
+    std::fputs("dir=", stdout);
+    std::fwrite(piece.data(), 1, piece.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+void SetWorkingDirectory(const std::string& text)
+{
+    WorkingDirectory = SplitPath(text);
+}
+
+std::string DirectoryText()
+{
+    return JoinPath(WorkingDirectory);
+}
+
+PathPieces SplitPath(const std::string& text)
+{
+    PathPieces pieces;
+    size_t start = 0;
+    for (size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', start)) {
+        pieces.push_back(text.substr(start, slash - start));
+        start = slash + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::string JoinPath(const PathPieces& components)
+{
+    // On POSIX the list for "/" after "cd .." is one empty component; it must still name the root.
+    if (HostPathFlavour() == PathFlavour::Posix && components.size() == 1 && components[0].empty()) {
+        return "/";
+    }
+    std::string joined;
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) {
+            joined += Separator();
+        }
+        joined += components[i];
+    }
+    return joined;
+}
+
+int ChangeDirectory(const PathPieces& pieces)
+{
+    PathPieces candidate = WorkingDirectory;
+    for (const std::string& piece : pieces) {
+        if (piece == "..") {
+            if (!candidate.empty()) {
+                candidate.pop_back();
+            }
+        } else if (piece != ".") {
+            LogPiece(piece);
+            candidate.push_back(piece);
+        }
+    }
+    if (candidate.empty() || !PathExists(JoinPath(candidate))) {
+        return -1;
+    }
+    WorkingDirectory = std::move(candidate);
+    return 0;
+}
+
+int ReplaceDirectory(const PathPieces& pieces)
+{
+    if (pieces.empty() || !PathExists(JoinPath(pieces))) {
+        return -1;
+    }
+    WorkingDirectory = pieces;
+    return 0;
+}

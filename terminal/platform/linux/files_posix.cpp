@@ -1,0 +1,15 @@
+// The file seam on POSIX: "/" joins, "/..." is absolute, stat is the existence test.
+#include "platform/files.h"
+
+#include <sys/stat.h>
+
+PathFlavour HostPathFlavour()
+{
+    return PathFlavour::Posix;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}

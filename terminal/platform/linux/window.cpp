@@ -1,0 +1,196 @@
+// The terminal's SDL2 window on X11: creation, size handling, presentation, the host seam.
+#include "linux_host.h"
+#include "platform/host.h"
+#include "raster/framebuffer.h"
+#include "stream/graphics_state.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char* kWindowTitle = "Quorvane I - Terminal Environment v1.0";
+constexpr int kInitialWidth = 800;
+constexpr int kInitialHeight = 400;
+
+struct WindowRecord {
+    SDL_Window* window = nullptr;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool minimised = false;
+    // The magnified picture in 0xAARRGGBB words, converted to the surface's format after.
+    std::vector<uint32_t> scratch;
+};
+
+WindowRecord Host;
+
+// The largest client area the desktop can show, like the maximum track size on Win32.
+void UsableClientSize(int& width, int& height)
+{
+    SDL_Rect usable{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(Host.window));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(Host.window, &top, &left, &bottom, &right);
+    width = std::min(width, std::max(1, usable.w - left - right));
+    height = std::min(height, std::max(1, usable.h - top - bottom));
+}
+
+}  // namespace
+
+void ShowStartupError(const char* text)
+{
+    std::fprintf(stderr, "%s: %s\n", kErrorCaption, text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kErrorCaption, text, nullptr);
+}
+
+bool OpenWindow()
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // A software window surface: a renderer could replace the X window under us.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ShowStartupError("Failed to open the display");
+        return false;
+    }
+    Host.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (Host.window == nullptr) {
+        ShowStartupError("Failed to create window");
+        return false;
+    }
+    Host.clientWidth = kInitialWidth;
+    Host.clientHeight = kInitialHeight;
+    SDL_ShowWindow(Host.window);
+    SDL_StartTextInput();
+    return true;
+}
+
+bool CreateWindowFramebuffer()
+{
+    if (CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight) != 0) {
+        ShowStartupError("Failed to allocate framebuffer");
+        return false;
+    }
+    return true;
+}
+
+bool HandleWindowEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT) {
+        return true;
+    }
+    if (event.type != SDL_WINDOWEVENT) {
+        return false;
+    }
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        return true;
+    // SDL echoes our own resize as an event; only a size we do not have yet re-creates.
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (event.window.data1 == Host.clientWidth && event.window.data2 == Host.clientHeight) {
+            break;
+        }
+        Host.clientWidth = event.window.data1;
+        Host.clientHeight = event.window.data2;
+        CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+        break;
+    // A minimised window keeps its framebuffer; the restore starts from a blank one.
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Host.minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (Host.minimised) {
+            Host.minimised = false;
+            CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+namespace {
+
+// Surfaces whose pixels are 0x??RRGGBB words, like the framebuffer's: no conversion needed.
+bool SameLayout(const SDL_Surface* surface)
+{
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+void PresentFramebuffer()
+{
+    if (Host.minimised || Frame.pixels == nullptr) {
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(Host.window);
+    if (surface == nullptr) {
+        return;
+    }
+    const SourceSize source = PresentedSource(Frame, Graphics.displayScale);
+    if (source.width < 1 || source.height < 1) {
+        return;
+    }
+    const int w = surface->w, h = surface->h;
+    auto* rows = static_cast<uint8_t*>(surface->pixels);
+    if (SameLayout(surface) && source.width == w && source.height == h) {
+        // One to one, the usual case: a row copy, no per-pixel arithmetic.
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(rows + size_t(y) * size_t(surface->pitch), Frame.pixels + size_t(y) * size_t(Frame.width),
+                        size_t(w) * 4);
+        }
+    } else if (SameLayout(surface) && surface->pitch == w * 4) {
+        MagnifyFramebuffer(Frame, Graphics.displayScale, reinterpret_cast<uint32_t*>(rows), w, h);
+    } else {
+        Host.scratch.resize(size_t(w) * size_t(h));
+        MagnifyFramebuffer(Frame, Graphics.displayScale, Host.scratch.data(), w, h);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, Host.scratch.data(), w * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
+    }
+    SDL_UpdateWindowSurface(Host.window);
+}
+
+void CloseWindow()
+{
+    ReleaseHeapFramebuffer();
+    if (Host.window != nullptr) {
+        SDL_DestroyWindow(Host.window);
+        Host.window = nullptr;
+    }
+    std::vector<uint32_t>().swap(Host.scratch);
+}
+
+void ResizeWindow(uint16_t width, uint16_t height)
+{
+    int w = std::max<int>(1, width), h = std::max<int>(1, height);
+    UsableClientSize(w, h);
+    SDL_SetWindowSize(Host.window, w, h);
+    // SDL reports the asked size at once; the X server's answer arrives as a size event.
+    SDL_GetWindowSize(Host.window, &Host.clientWidth, &Host.clientHeight);
+    CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+}
+
+uint64_t WindowHandle()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Host.window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    return uint64_t(info.info.x11.window);
+}
+
+void DebugText(const char*)
+{
+}

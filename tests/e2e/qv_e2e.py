@@ -1,0 +1,502 @@
+"""Helpers for the end-to-end tests: a private Xvfb, the real Terminal in it, keys typed
+with xdotool, screenshots parsed pixel by pixel, and clean-up of every process started.
+
+Standard library only. Each Session starts its own X server on a display number the server
+picks itself (-displayfd), so tests can run in parallel. The test process makes itself a
+child subreaper, so whatever Terminal leaves behind comes back to it and is ended, even when
+a test fails half-way.
+
+Command line of every test script (unittest's own options may follow):
+    --terminal PATH  the Terminal program      --bin DIR   where the helper programs are
+    --work DIR       scratch space for this script's sessions
+"""
+import argparse
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TITLE = "Quorvane I - Terminal Environment v1.0"
+BANNER_1 = "Quorvane I [version 1.0] Terminal Environment\n"
+TEXT = (0xC0, 0xC0, 0xC0)
+BLACK = (0, 0, 0)
+CELL_W, CELL_H = 10, 20
+
+CONFIG = argparse.Namespace(terminal=None, bin=None, work=None)
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--terminal", required=True)
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--work", required=True)
+    known, rest = parser.parse_known_args()
+    CONFIG.terminal = os.path.abspath(known.terminal)
+    CONFIG.bin, CONFIG.work = os.path.abspath(known.bin), os.path.abspath(known.work)
+    os.makedirs(CONFIG.work, exist_ok=True)
+    return [sys.argv[0]] + rest
+
+
+def main():
+    argv = parse_arguments()
+    become_subreaper()
+    unittest.main(argv=argv, verbosity=2)
+
+
+def helper(name):
+    return os.path.join(CONFIG.bin, name)
+
+
+def become_subreaper():
+    pr_set_child_subreaper = 36
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(pr_set_child_subreaper, 1, 0, 0, 0)
+
+
+def die_with_parent():
+    """For Popen's preexec_fn: the process is killed if the test process is (a ctest timeout),
+    so no Xvfb or Terminal outlives a test run."""
+    pr_set_pdeathsig = 1
+    ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGKILL, 0, 0, 0)
+
+
+# ---- processes -------------------------------------------------------------------------
+
+def proc_stat(pid):
+    """(state, ppid) of a process, or None when it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    fields = data[data.rfind(b")") + 2:].split()
+    return fields[0].decode(), int(fields[1])
+
+
+def all_pids():
+    return [int(p) for p in os.listdir("/proc") if p.isdigit()]
+
+
+def descendants(root):
+    """Living (non-zombie) processes below root."""
+    parents = {}
+    for pid in all_pids():
+        st = proc_stat(pid)
+        if st is not None and st[0] != "Z":
+            parents[pid] = st[1]
+    found, frontier = [], [root]
+    while frontier:
+        parent = frontier.pop()
+        for pid, ppid in parents.items():
+            if ppid == parent:
+                found.append(pid)
+                frontier.append(pid)
+    return found
+
+
+def processes_with_args(*args):
+    """Living processes whose argument vector is exactly args."""
+    wanted = "\0".join(args).encode() + b"\0"
+    result = []
+    for pid in all_pids():
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                cmdline = f.read()
+        except OSError:
+            continue
+        st = proc_stat(pid)
+        if cmdline == wanted and st is not None and st[0] != "Z":
+            result.append(pid)
+    return result
+
+
+def end_leftovers():
+    """Ends and reaps everything this test process still has below it."""
+    for _ in range(100):
+        living = descendants(os.getpid())
+        for pid in living:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        reap()
+        if not living:
+            return
+        time.sleep(0.01)
+
+
+def reap():
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def wait_until(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.02)
+
+
+# ---- images ----------------------------------------------------------------------------
+
+class Image:
+    """RGB pixels, 3 bytes each, rows top to bottom."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, bytes(data)
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height) + self.data)
+
+    def differences(self, other):
+        """(count, first (x, y)) of pixels that differ; sizes must match."""
+        if (self.width, self.height) != (other.width, other.height):
+            return -1, None
+        count, first = 0, None
+        step = 3 * self.width
+        for row in range(self.height):
+            a = self.data[row * step:(row + 1) * step]
+            b = other.data[row * step:(row + 1) * step]
+            if a == b:
+                continue
+            for x in range(self.width):
+                if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3]:
+                    count += 1
+                    first = first or (x, row)
+        return count, first
+
+
+def parse_ppm(data):
+    """Binary P6 with maxval 255, as ImageMagick writes it."""
+    tokens, pos = [], 0
+    while len(tokens) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        tokens.append(data[pos:end])
+        pos = end
+    if tokens[0] != b"P6" or tokens[3] != b"255":
+        raise ValueError("not an 8-bit P6 image")
+    width, height = int(tokens[1]), int(tokens[2])
+    pos += 1
+    return Image(width, height, data[pos:pos + 3 * width * height])
+
+
+_GLYPHS = None
+
+
+def glyphs():
+    """The core's font: 128 lists of 20 row words; bit 15-k of a row is column k."""
+    global _GLYPHS
+    if _GLYPHS is None:
+        lines = subprocess.run([helper("qv_glyph_table")], check=True, capture_output=True,
+                               text=True).stdout.split()
+        _GLYPHS = [[int(line[4 * r:4 * r + 4], 16) for r in range(CELL_H)] for line in lines]
+    return _GLYPHS
+
+
+class Canvas:
+    """A picture built from the expected content, in screen colours (alpha dropped)."""
+
+    def __init__(self, width, height, colour=BLACK):
+        self.width, self.height = width, height
+        self.data = bytearray(bytes(colour) * (width * height))
+
+    def put(self, x, y, colour):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            i = 3 * (y * self.width + x)
+            self.data[i:i + 3] = bytes(colour)
+
+    def fill(self, x, y, w, h, colour):
+        for yy in range(max(0, y), min(self.height, y + h)):
+            x0, x1 = max(0, x), min(self.width, x + w)
+            if x0 < x1:
+                i = 3 * (yy * self.width + x0)
+                self.data[i:i + 3 * (x1 - x0)] = bytes(colour) * (x1 - x0)
+
+    def glyph(self, x, y, code, colour):
+        """An opaque cell: set bits in colour, the rest black; codes below 32 draw nothing."""
+        if code < 32 or code > 127 or not (0 <= x < self.width and 0 <= y < self.height):
+            return
+        for r, bits in enumerate(glyphs()[code]):
+            for k in range(CELL_W):
+                self.put(x + k, y + r, colour if bits >> (15 - k) & 1 else BLACK)
+
+    def text(self, x, y, data, colour):
+        """Lays bytes out like the console: "\n" goes to the next row, every byte a cell.
+        Returns the cell after the last byte."""
+        x0 = x
+        for b in data:
+            if b == 0x0A:
+                x, y = x0, y + CELL_H
+                continue
+            self.glyph(x, y, b, colour)
+            x += CELL_W
+        return x, y
+
+    def image(self):
+        return Image(self.width, self.height, self.data)
+
+
+def blackout(image, masks):
+    if not masks:
+        return image
+    canvas = Canvas(image.width, image.height)
+    canvas.data[:] = image.data
+    for x, y, w, h in masks:
+        canvas.fill(x, y, w, h, BLACK)
+    return canvas.image()
+
+
+def console_pictures(width, height, console, input_line=b"", running=False):
+    """The two blink phases of the console: cursor shown, cursor hidden."""
+    canvas = Canvas(width, height)
+    x, y = canvas.text(0, 0, console, TEXT)
+    if not running:
+        x, y = canvas.text(x, y, input_line, TEXT)
+        # The input line continues after the console text on the same row.
+    hidden = canvas.image()
+    canvas.fill(x, y, CELL_W, CELL_H, TEXT)
+    return canvas.image(), hidden
+
+
+# ---- the session -----------------------------------------------------------------------
+
+class Session:
+    """One Xvfb and one Terminal; use with `with`. Everything ends on exit, pass or fail."""
+
+    def __init__(self, name, cwd=None, env=None, launch=True):
+        self.name = name
+        self.dir = tempfile.mkdtemp(prefix=name + "-", dir=CONFIG.work)
+        self.cwd = cwd or os.path.join(self.dir, "cwd")
+        os.makedirs(self.cwd, exist_ok=True)
+        self.audio = os.path.join(self.dir, "audio.raw")
+        self.extra_env = env or {}
+        self.launch = launch
+        self.xvfb = self.terminal = None
+        self.window = None
+        self.started_at = None
+
+    def __enter__(self):
+        try:
+            self.start_x()
+            if self.launch:
+                self.start_terminal()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if self.terminal is not None and self.terminal.poll() is None:
+            self.terminal.kill()
+            self.terminal.wait()
+        end_leftovers()
+        if self.xvfb is not None:
+            self.xvfb.kill()
+            self.xvfb.wait()
+        end_leftovers()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return False
+
+    def enter(self, test):
+        """Starts the session for a unittest case and ends it when the case is over."""
+        self.__enter__()
+        test.addCleanup(self.__exit__, None, None, None)
+        return self
+
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
+        os.close(write_end)
+        number = b""
+        # Xvfb writes its display number once it accepts connections.
+        with os.fdopen(read_end, "rb") as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode()
+
+    def environment(self):
+        env = dict(os.environ)
+        env.update({"DISPLAY": self.display, "SDL_AUDIODRIVER": "disk",
+                    "SDL_DISKAUDIOFILE": self.audio,
+                    "PATH": CONFIG.bin + os.pathsep + env.get("PATH", "")})
+        env.update(self.extra_env)
+        return env
+
+    def start_terminal(self):
+        self.stdout_path = os.path.join(self.dir, "stdout.txt")
+        self.stderr_path = os.path.join(self.dir, "stderr.txt")
+        self.started_at = time.monotonic()
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.terminal = subprocess.Popen([CONFIG.terminal], cwd=self.cwd,
+                                             env=self.environment(), stdout=out, stderr=err,
+                                             stdin=subprocess.DEVNULL,
+                                             preexec_fn=die_with_parent)
+        out = self.x(["xdotool", "search", "--sync", "--name", "^" + TITLE + "$"], timeout=10)
+        self.window = int(out.split()[0])
+
+    def x(self, args, timeout=10):
+        return subprocess.run(args, env=self.environment(), check=True, capture_output=True,
+                              text=True, timeout=timeout).stdout
+
+    # -- input --
+    def type(self, text):
+        self.x(["xdotool", "type", "--delay", "15", text])
+
+    def key(self, *keys):
+        self.x(["xdotool", "key", "--delay", "15"] + list(keys))
+
+    def line(self, text):
+        self.type(text)
+        self.key("Return")
+
+    def start_client(self, scenario):
+        """Types the test client's command line; returns that line."""
+        for name in ("reply", "hold"):
+            if os.path.exists(os.path.join(self.cwd, name)):
+                os.remove(os.path.join(self.cwd, name))
+        line = f"qv_test_client {scenario} reply hold"
+        self.line(line)
+        return line
+
+    def client_reply(self):
+        """The window handle the client received, once it has written it."""
+        path = os.path.join(self.cwd, "reply")
+        wait_until(lambda: os.path.exists(path) and open(path).read().endswith("\n"), 5,
+                   "the client's handshake reply")
+        return int(open(path).read(), 16)
+
+    def release_client(self):
+        open(os.path.join(self.cwd, "hold"), "w").close()
+
+    # -- output --
+    def screenshot(self):
+        data = subprocess.run(["import", "-window", str(self.window), "-depth", "8", "ppm:-"],
+                              env=self.environment(), check=True, capture_output=True,
+                              timeout=10).stdout
+        return parse_ppm(data)
+
+    def wait_picture(self, choices, what, timeout=5, masks=()):
+        """Waits until the window shows one of the pictures exactly, except inside the mask
+        rectangles (x, y, w, h), which both sides have blacked out; saves both on failure."""
+        shot = None
+        choices = [blackout(c, masks) for c in choices]
+
+        def matches():
+            nonlocal shot
+            shot = blackout(self.screenshot(), masks)
+            return any(shot.data == c.data and shot.width == c.width for c in choices)
+
+        try:
+            wait_until(matches, timeout, what)
+        except AssertionError:
+            stem = os.path.join(CONFIG.work, os.path.basename(self.dir))
+            shot.save(stem + "-actual.ppm")
+            choices[0].save(stem + "-expected.ppm")
+            count, first = choices[0].differences(shot)
+            raise AssertionError(
+                f"{what}: window {shot.width}x{shot.height}, {count} pixels differ from the "
+                f"expected {choices[0].width}x{choices[0].height} picture, first at {first} "
+                f"(pictures kept as {stem}-*.ppm)") from None
+        return shot
+
+    def wait_console(self, console, input_line=b"", running=False, size=(800, 400), timeout=5,
+                     masks=()):
+        pictures = console_pictures(size[0], size[1], console, input_line, running)
+        return self.wait_picture(pictures, f"console {console[-60:]!r} + {input_line!r}",
+                                 timeout, masks)
+
+    def window_size(self):
+        shell = self.x(["xdotool", "getwindowgeometry", "--shell", str(self.window)])
+        values = dict(line.split("=", 1) for line in shell.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def close_window(self):
+        subprocess.run([helper("qv_xclose"), str(self.window)], env=self.environment(),
+                       check=True, timeout=10)
+
+    def wait_exit(self, timeout=10):
+        return self.terminal.wait(timeout=timeout)
+
+    def stdout_text(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read()
+
+
+# ---- the console's fixed texts -------------------------------------------------------------
+
+BANNER_2 = "Programs draw and play sound here; type about for details."
+
+
+def banner():
+    return (BANNER_1 + BANNER_2 + "\n\n").encode()
+
+
+def about_text():
+    """The about text; the build time's row is masked by the test."""
+    lines = [
+        "Quorvane Terminal Environment",
+        "  Version  : 1.0 [Linux AMD64-bit]",
+        "  Protocol : Quorvane I",
+        "  Display  : 32-bit ARGB Dynamic Framebuffer",
+        "  Audio    : 8-bit Unsigned (u8) / 4 PSG Channels",
+        "  Shell    : about, cls, cd; other lines run as programs",
+        "  Build    : (masked)",
+        "Any executable or batch file can be executed.",
+        "ConPTY/ncurses applications are not supported.",
+    ]
+    return "".join(line + "\n" for line in lines).encode()
+
+
+def prompt(directory):
+    return directory.encode() + b">"
+
+
+class TerminalCase(unittest.TestCase):
+    """A test with one Terminal; self.console follows what its console must hold, and
+    self.masks the screen rectangles whose content the build chooses (the build time)."""
+
+    def start(self, name):
+        s = Session(name).enter(self)
+        self.console = banner() + prompt(s.cwd)
+        self.masks = []
+        s.wait_console(self.console)
+        return s
+
+    def finish(self, s, line, output=b"", directory=None):
+        """The typed line's echo, its output, an empty line and the prompt."""
+        self.console += line.encode() + b"\n" + output + b"\n" + prompt(directory or s.cwd)
+        s.wait_console(self.console, masks=self.masks)
+
+    def run_line(self, s, line, output=b"", directory=None):
+        s.line(line)
+        self.finish(s, line, output, directory)

@@ -1,0 +1,87 @@
+"""Graphics mode of the real Terminal: the handshake, drawing, display scale, resize, and the
+return to the console with a fresh graphics state, checked pixel by pixel."""
+import qv_e2e
+from qv_e2e import Canvas, TerminalCase, prompt
+
+RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+WHITE, MAGENTA = (255, 255, 255), (255, 0, 255)
+
+
+class Graphics(TerminalCase):
+    def client(self, s, scenario):
+        line = s.start_client(scenario)
+        self.console += line.encode() + b"\n"
+        return line
+
+    def end_client(self, s, size=(800, 400)):
+        """Lets the client end; the console comes back at the window's size."""
+        s.release_client()
+        self.console += b"\n" + prompt(s.cwd)
+        s.wait_console(self.console, size=size)
+
+    def test_hello_with_clear_in_one_write_and_the_window_id(self):
+        s = self.start("red")
+        self.client(s, "red")
+        self.assertEqual(s.client_reply(), s.window)
+        s.wait_picture([Canvas(800, 400, RED).image()], "the whole window red")
+        self.end_client(s)
+
+    def test_text_line_rectangle_ellipse_and_blit(self):
+        s = self.start("draw")
+        self.client(s, "draw")
+        want = Canvas(800, 400)
+        want.text(10, 10, b"Hi", WHITE)
+        want.fill(100, 50, 101, 1, GREEN)
+        want.fill(100, 100, 30, 20, MAGENTA)
+        rx, ry = 30, 20
+        for dy in range(-ry, ry + 1):
+            for dx in range(-rx, rx + 1):
+                if dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry:
+                    want.put(400 + dx, 200 + dy, BLUE)
+        for i, colour in enumerate([RED, GREEN, BLUE, (255, 255, 0), (0, 255, 255), MAGENTA]):
+            want.put(600 + i % 3, 100 + i // 3, colour)
+        s.wait_picture([want.image()], "text, line, rectangle, ellipse and bitmap")
+        self.end_client(s)
+
+    def test_scale_two_magnifies_and_the_next_client_finds_everything_reset(self):
+        s = self.start("scale")
+        self.client(s, "scale")
+        want = Canvas(800, 400)
+        want.fill(0, 0, 2, 2, RED)
+        want.fill(2, 0, 2, 2, GREEN)
+        want.fill(798, 398, 2, 2, RED)
+        s.wait_picture([want.image()], "the top-left 400x200 magnified twice")
+        self.end_client(s)
+        # Pen, colour, scale and bitmaps as at start: a white 10x10 block at the origin over
+        # the last console picture, and the blit of the earlier bitmap draws nothing.
+        self.client(s, "draw")
+        s.release_client()
+        self.console += b"\n" + prompt(s.cwd)
+        s.wait_console(self.console)
+        self.client(s, "probe")
+        pictures = []
+        for picture in qv_e2e.console_pictures(800, 400, self.console, running=True):
+            canvas = Canvas(800, 400)
+            canvas.data[:] = picture.data
+            canvas.fill(0, 0, 10, 10, WHITE)
+            pictures.append(canvas.image())
+        s.wait_picture(pictures, "the probe over the console picture")
+        self.end_client(s)
+
+    def test_resize_then_clear_in_one_write_fills_the_new_size(self):
+        # A size beyond the screen (Xvfb's is 1280x1024, no window frame) is held to it.
+        for scenario, size in (("resize", (640, 480)), ("huge", (1280, 1024))):
+            with self.subTest(scenario):
+                s = self.start(scenario)
+                # Screenshots hold only what is on the screen: the window goes to its corner.
+                s.x(["xdotool", "windowmove", "--sync", str(s.window), "0", "0"])
+                self.client(s, scenario)
+                s.wait_picture([Canvas(*size, BLUE).image()], f"a {size} window, all blue")
+                # A screenshot stops at the screen's edge; the window's own size must match too.
+                self.assertEqual(s.window_size(), size)
+                # The window keeps the size the program gave it; the console is drawn at it.
+                self.end_client(s, size=size)
+
+
+if __name__ == "__main__":
+    qv_e2e.main()

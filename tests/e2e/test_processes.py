@@ -1,0 +1,88 @@
+"""Children of the real Terminal: everything a command started ends with it, Ctrl+C ends a
+command, a flood of output does not freeze the window, and closing the window ends all."""
+import os
+import random
+import time
+
+import qv_e2e
+from qv_e2e import TerminalCase, processes_with_args, prompt, wait_until
+
+
+def marker():
+    """A sleep duration no other process on the machine uses."""
+    return "%d.%06d" % (300 + random.randrange(100), random.randrange(10 ** 6))
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+class Processes(TerminalCase):
+    def test_background_and_double_forked_processes_end_with_the_command(self):
+        s = self.start("orphans")
+        t = marker()
+        line = f"sleep {t} &"
+        s.line(line)
+        self.finish(s, line)
+        self.assertEqual(processes_with_args("sleep", t), [])
+        # setsid -f forks and leaves the process group and the session; its parent ends.
+        t = marker()
+        line = f"setsid -f sleep {t}; sleep 1"
+        s.line(line)
+        orphan = wait_until(lambda: processes_with_args("sleep", t), 3, "the setsid child")
+        self.assertNotEqual(os.getsid(orphan[0]), os.getsid(s.terminal.pid))
+        self.finish(s, line)
+        self.assertEqual(processes_with_args("sleep", t), [])
+
+    def test_ctrl_c_ends_a_child_that_reads_its_input(self):
+        s = self.start("interrupt")
+        s.line("cat")
+        self.console += b"cat\n"
+        s.wait_console(self.console, running=True)
+        cat = processes_with_args("cat")
+        mine = [p for p in cat if p in qv_e2e.descendants(s.terminal.pid)]
+        self.assertEqual(len(mine), 1)
+        # Keys other than Ctrl+C are dropped while the command runs.
+        s.type("abc")
+        s.key("Return")
+        time.sleep(0.2)
+        s.key("ctrl+c")
+        self.console += b"^C\n" + prompt(s.cwd)
+        s.wait_console(self.console)
+        self.assertIsNone(qv_e2e.proc_stat(mine[0]))
+
+    def test_output_flood_keeps_the_window_alive_and_memory_bounded(self):
+        s = self.start("flood")
+        word = "qv" + marker()
+        s.line(f"yes {word}")
+        wait_until(lambda: processes_with_args("yes", word), 3, "yes to start")
+        time.sleep(3)
+        rss = rss_kib(s.terminal.pid)
+        pressed = time.monotonic()
+        s.key("ctrl+c")
+        wait_until(lambda: not processes_with_args("yes", word), 1.0, "yes to end within 1 s")
+        print(f"\nflood: RSS after 3 s {rss // 1024} MiB; yes ended "
+              f"{1000 * (time.monotonic() - pressed):.0f} ms after Ctrl+C")
+        self.assertLess(rss, 1024 * 1024, "more than 1 GiB resident after 3 s of yes")
+        s.line("cls")
+        s.wait_console(b"\n" + prompt(s.cwd))
+
+    def test_closing_the_window_with_a_child_running_ends_everything(self):
+        s = self.start("close")
+        t = marker()
+        s.line(f"sleep {t}")
+        wait_until(lambda: processes_with_args("sleep", t), 3, "sleep to start")
+        s.close_window()
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(processes_with_args("sleep", t), [])
+        # Nothing Terminal started came back to this test process either.
+        self.assertEqual(qv_e2e.descendants(os.getpid()), [s.xvfb.pid])
+        self.assertTrue(s.stdout_text().startswith(b"Quorvane I launched."))
+
+
+if __name__ == "__main__":
+    qv_e2e.main()

@@ -1,0 +1,171 @@
+// The POSIX child seam against real processes: streams, launch failures, what the child
+// inherits, its session, and the ending of everything it started.
+#include "../../terminal/platform/linux/linux_host.h"
+#include "platform/child.h"
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Output {
+    std::string out;
+    std::string err;
+};
+
+void Drain(ChildStream stream, std::string& into)
+{
+    uint8_t buffer[4096];
+    while (ChildBytesAvailable(stream) > 0) {
+        const int64_t n = ReadChild(stream, buffer, sizeof buffer);
+        if (n <= 0) {
+            return;
+        }
+        into.append(reinterpret_cast<char*>(buffer), size_t(n));
+    }
+}
+
+// Polls like the frame loop until the child has ended, then takes what is left.
+Output RunToEnd(int seconds = 10)
+{
+    Output output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!ChildHasEnded()) {
+        Drain(ChildStream::Error, output.err);
+        Drain(ChildStream::Output, output.out);
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "child did not end";
+            EndChildTree();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Drain(ChildStream::Error, output.err);
+    Drain(ChildStream::Output, output.out);
+    CloseChildPipes();
+    return output;
+}
+
+Output RunLine(const std::string& line, const std::string& directory = "/")
+{
+    EXPECT_EQ(StartChild(line, directory), LaunchResult::Started) << line;
+    return RunToEnd();
+}
+
+bool Alive(pid_t pid)
+{
+    return kill(pid, 0) == 0;
+}
+
+pid_t ReadPid(const std::string& text)
+{
+    return pid_t(std::strtol(text.c_str(), nullptr, 10));
+}
+
+class PosixChild : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { AdoptOrphans(); }
+};
+
+TEST_F(PosixChild, ShellLineDirectoryAndBothStreams)
+{
+    struct Case {
+        const char* line;
+        const char* directory;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"echo out; echo err >&2", "/", "out\n", "err\n"},
+        {"pwd", "/usr", "/usr\n", ""},
+        // The whole line reaches the shell: quoting, pipes and a backslash as a plain byte.
+        {"printf '%s\\n' 'a b' | tr a-z A-Z", "/", "A B\n", ""},
+        {"printf '%s\\n' 'a\\b'", "/", "a\\b\n", ""},
+        {"", "/", "", ""},
+    };
+    for (const Case& c : cases) {
+        const Output output = RunLine(c.line, c.directory);
+        EXPECT_EQ(output.out, c.out) << c.line;
+        EXPECT_EQ(output.err, c.err) << c.line;
+    }
+}
+
+TEST_F(PosixChild, LaunchFailsInAMissingDirectoryAndLeavesNoPipes)
+{
+    EXPECT_EQ(StartChild("echo hi", "/no/such/directory/qv"), LaunchResult::RunFailed);
+    EXPECT_EQ(ChildBytesAvailable(ChildStream::Output), -1);
+    EXPECT_EQ(ChildBytesAvailable(ChildStream::Error), -1);
+    EXPECT_FALSE(ChildHasEnded());
+}
+
+TEST_F(PosixChild, ChildGetsOnlyItsThreeStreamsItsOwnSessionAndDefaultSigpipe)
+{
+    // A descriptor of the terminal without close-on-exec, like one a library opened.
+    const int inheritable = open("/dev/null", O_RDONLY);
+    ASSERT_GE(inheritable, 3);
+    // Descriptors of the shell itself, tested one by one so the test opens none.
+    EXPECT_EQ(RunLine("i=0; while [ $i -lt 256 ]; do [ -e /proc/$$/fd/$i ] && echo $i; i=$((i+1)); done").out,
+              "0\n1\n2\n");
+    close(inheritable);
+    // Field 6 of /proc/PID/stat is the session id: the shell leads its own.
+    EXPECT_EQ(RunLine("read -r p c s pp g sid rest < /proc/$$/stat; [ $sid = $$ ] && echo own").out, "own\n");
+    // The terminal ignores SIGPIPE; a child must not: yes ends quietly when head is done.
+    const Output output = RunLine("yes | head -n 1");
+    EXPECT_EQ(output.out, "y\n");
+    EXPECT_EQ(output.err, "");
+}
+
+TEST_F(PosixChild, EndOfTheShellEndsEverythingItStarted)
+{
+    struct Case {
+        const char* what;
+        const char* line;
+    } cases[] = {
+        {"background job", "sleep 1000 & echo $!"},
+        {"left the group and the session", "setsid -f sh -c 'echo $$; exec sleep 1000'; sleep 0.2"},
+        {"double fork", "( sh -c 'echo $$; exec sleep 1000' & ) ; sleep 0.2"},
+    };
+    for (const Case& c : cases) {
+        const Output output = RunLine(c.line);
+        const pid_t started = ReadPid(output.out);
+        ASSERT_GT(started, 0) << c.what << ": " << output.out << output.err;
+        EXPECT_FALSE(Alive(started)) << c.what;
+    }
+}
+
+TEST_F(PosixChild, EndChildTreeEndsAChildWaitingForInput)
+{
+    ASSERT_EQ(StartChild("echo $$; cat", "/"), LaunchResult::Started);
+    std::string out;
+    for (int i = 0; i < 1000 && out.empty(); ++i) {
+        Drain(ChildStream::Output, out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const pid_t shell = ReadPid(out);
+    ASSERT_GT(shell, 0);
+    EXPECT_FALSE(ChildHasEnded());
+    EndChildTree();
+    EXPECT_FALSE(Alive(shell));
+    // The interrupted child counts as handled: nothing is left to end or reap.
+    EXPECT_FALSE(ChildHasEnded());
+    CloseChildPipes();
+}
+
+TEST(PosixFiles, ExistenceOfFilesAndDirectories)
+{
+    EXPECT_EQ(HostPathFlavour(), PathFlavour::Posix);
+    EXPECT_TRUE(PathExists("/"));
+    EXPECT_TRUE(PathExists("/bin/sh"));
+    EXPECT_FALSE(PathExists("/no/such/path/qv"));
+    EXPECT_FALSE(PathExists(""));
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// The file seam for unit tests: a chosen path flavour and a set of paths that exist.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+struct FakeFilesRecord {
+    PathFlavour flavour = PathFlavour::Windows;
+    std::set<std::string> existing;
+    std::vector<std::string> queries;  // every path PathExists was asked about
+};
+
+extern FakeFilesRecord FakeFiles;
