@@ -18,15 +18,26 @@ namespace {
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 400;
 
-// Shell-like output: lines of 120 bytes, wider than the 80 columns on view.
-void FillConsole(size_t bytes)
+enum Shape { kLines, kOneLine, kLineBreaks };
+
+// Shell-like output (lines of 120 bytes, wider than the 80 columns on view), one endless line,
+// or nothing but line breaks: the three ways a long text can defeat a naive walk.
+std::string Line(Shape shape)
 {
-    ClearConsole();
     std::string line;
-    for (int i = 0; i < 119; ++i) {
+    for (int i = 0; i < 119 && shape != kLineBreaks; ++i) {
         line += char(' ' + (i * 7) % 95);
     }
-    line += '\n';
+    if (shape != kOneLine) {
+        line += '\n';
+    }
+    return line;
+}
+
+void FillConsole(size_t bytes, Shape shape)
+{
+    ClearConsole();
+    const std::string line = Line(shape);
     std::string piece;
     while (piece.size() < 65536) {
         piece += line;
@@ -54,7 +65,7 @@ double FillSeconds()
 void RenderConsoleFrame(benchmark::State& state)
 {
     CreateHeapFramebuffer(kWidth, kHeight);
-    FillConsole(size_t(state.range(0)));
+    FillConsole(size_t(state.range(0)), Shape(state.range(1)));
     InputLine = "dir";
     cursor = 3;
     CommandRunning = false;
@@ -75,4 +86,7 @@ void RenderConsoleFrame(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(RenderConsoleFrame)->Arg(1 << 10)->Arg(1 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderConsoleFrame)
+    ->ArgsProduct({{1 << 10, 1 << 20, 100 << 20}, {kLines, kOneLine, kLineBreaks}})
+    ->ArgNames({"bytes", "shape"})
+    ->Unit(benchmark::kMicrosecond);

@@ -21,11 +21,11 @@ cmake -S . -B build/sanitize -DQV_HOST=OFF -DQV_SANITIZE=address,undefined >/dev
 cmake --build build/sanitize -j "$jobs" --target unit_tests
 ctest --test-dir build/sanitize --output-on-failure -R '^unit_'
 
-step "Windows build, unit tests under Wine"
+step "Windows build, unit and qvrender tests under Wine"
 cmake -S . -B build/mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build/mingw -j "$jobs"
 . scripts/wine-env.sh build/mingw
-ctest --test-dir build/mingw --output-on-failure -R '^unit_'
+ctest --test-dir build/mingw --output-on-failure -R '^(unit|qvrender)_'
 wineserver -k || true
 
 step "fuzzing (short run)"

@@ -13,7 +13,7 @@ const std::string kPrompt = "C:\\Windows\\System32>";
 // The console after the prompt and the echo of the submitted line.
 std::string AfterEcho(const std::string& line)
 {
-    const std::string_view all = ConsoleContents();
+    const std::string all = ConsoleContents();
     const std::string echo = kPrompt + line + "\n";
     EXPECT_EQ(all.substr(0, echo.size()), echo);
     return std::string(all.substr(std::min(echo.size(), all.size())));

@@ -182,7 +182,11 @@ TEST_F(ConsoleRender, MatchesTheReferenceOnMegabytesOfText)
     };
     for (const RenderCase& c : cases) {
         ClearConsole();
-        AppendConsole(c.text);
+        // In pipe-sized pieces, so pieces and lines straddle the storage's block edges.
+        for (size_t at = 0; at < c.text.size(); at += 65534) {
+            AppendConsole(std::string_view(c.text).substr(at, 65534));
+        }
+        ASSERT_EQ(ConsoleContents(), c.text) << c.name;
         for (bool running : {false, true}) {
             CommandRunning = running;
             InputLine = "typed";

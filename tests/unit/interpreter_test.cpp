@@ -427,8 +427,7 @@ TEST_F(CommandStreamTest, ABitmapLargerThanTheBoundIsDroppedAsItArrives)
     EXPECT_EQ(PixelAt(0, 0), 0xFF00FF00u);
     ASSERT_NE(FindBitmap(0), nullptr);
     EXPECT_EQ(FindBitmap(0)->width, 1);
-    EXPECT_NE(log.find("dropped"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Load Bitmap"), std::string::npos) << log;
+    EXPECT_EQ(log, "Command 0x05 of 268468229 bytes dropped: longer than the command buffer bound\n");
 }
 
 TEST_F(CommandStreamTest, TheBoundKeepsACommandOfExactlyItsSize)

@@ -15,7 +15,7 @@ std::string RunLine(const std::string& line)
     ClearConsole();
     SubmitText(line);
     RunFrame();
-    const std::string_view all = ConsoleContents();
+    const std::string all = ConsoleContents();
     EXPECT_EQ(all.substr(0, line.size() + 1), line + "\n");
     return std::string(all.substr(std::min(line.size() + 1, all.size())));
 }

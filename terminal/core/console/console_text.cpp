@@ -1,6 +1,8 @@
 #include "console/console_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -20,12 +22,16 @@ constexpr uint32_t kBackground = 0xFF000000;
 constexpr size_t kViewColumns = (kMaxFramebufferSide + kGlyphWidth - 1) / kGlyphWidth;
 constexpr size_t kViewLines = (kMaxFramebufferSide + kGlyphHeight - 1) / kGlyphHeight;
 
+// The text lives in blocks of this size, so growing it never copies what is already held.
+constexpr size_t kBlockBytes = size_t{1} << 20;
+
 struct ConsoleText {
-    std::string bytes;
+    std::vector<std::unique_ptr<char[]>> blocks;  // filled in order, the last one partly
+    size_t size = 0;
     // Starts of lines 0..kViewLines; the start of the first line that can never be shown
     // ends the index, so the last visible line's length is always known.
     std::vector<size_t> lineStarts;
-    size_t bound = kConsoleTextBound;     // what SetConsoleTextBound asked for
+    size_t bound = kConsoleTextBound;       // what SetConsoleTextBound asked for
     size_t exactBound = kConsoleTextBound;  // lowered when memory runs out
 
     ConsoleText()
@@ -37,26 +43,46 @@ struct ConsoleText {
 
 ConsoleText Console;
 
+char ByteAt(size_t offset)
+{
+    return Console.blocks[offset / kBlockBytes][offset % kBlockBytes];
+}
+
+// Copies text behind the last byte. All blocks are had before any byte moves, so when memory
+// runs out (bad_alloc) the text is as it was.
+void Store(std::string_view text)
+{
+    const size_t blocksNeeded = (Console.size + text.size() + kBlockBytes - 1) / kBlockBytes;
+    while (Console.blocks.size() < blocksNeeded) {
+        Console.blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+    }
+    while (!text.empty()) {
+        const size_t within = Console.size % kBlockBytes;
+        const size_t count = std::min(text.size(), kBlockBytes - within);
+        std::memcpy(Console.blocks[Console.size / kBlockBytes].get() + within, text.data(), count);
+        Console.size += count;
+        text.remove_prefix(count);
+    }
+}
+
 bool IndexFull()
 {
     return Console.lineStarts.size() > kViewLines;
 }
 
-// Notes the starts of lines begun by the line breaks at or after offset from.
-void IndexLines(size_t from)
+// Notes the starts of the lines begun by the line breaks of text, stored from offset at.
+void IndexLines(std::string_view text, size_t at)
 {
-    const std::string& bytes = Console.bytes;
-    for (size_t nl = bytes.find('\n', from); nl != std::string::npos && !IndexFull();
-         nl = bytes.find('\n', nl + 1)) {
-        Console.lineStarts.push_back(nl + 1);
+    for (size_t nl = text.find('\n'); nl != std::string_view::npos && !IndexFull(); nl = text.find('\n', nl + 1)) {
+        Console.lineStarts.push_back(at + nl + 1);
     }
 }
 
 void AppendExact(std::string_view text)
 {
-    const size_t from = Console.bytes.size();
-    Console.bytes.append(text);
-    IndexLines(from);
+    const size_t at = Console.size;
+    Store(text);
+    IndexLines(text, at);
 }
 
 // Past the bound: keep line breaks and the cells of the visible columns, up to the first line
@@ -64,16 +90,15 @@ void AppendExact(std::string_view text)
 void AppendShowable(std::string_view text)
 {
     while (!text.empty() && !IndexFull()) {
-        const size_t column = Console.bytes.size() - Console.lineStarts.back();
+        const size_t column = Console.size - Console.lineStarts.back();
         const size_t nl = text.find('\n');
-        const std::string_view cells = text.substr(0, nl);
         const size_t room = column < kViewColumns ? kViewColumns - column : 0;
-        Console.bytes.append(cells.substr(0, room));
+        Store(text.substr(0, std::min(nl, room)));
         if (nl == std::string_view::npos) {
             return;
         }
-        Console.bytes.push_back('\n');
-        Console.lineStarts.push_back(Console.bytes.size());
+        Store("\n");
+        Console.lineStarts.push_back(Console.size);
         text.remove_prefix(nl + 1);
     }
 }
@@ -98,11 +123,11 @@ void FillCursor(int64_t x, int64_t y)
 
 // Only cells whose corner lies inside the framebuffer are handed to DrawGlyph: the rest it
 // would reject anyway, so skipping them leaves the same pixels.
-void DrawConsoleLine(int32_t y, std::string_view cells)
+void DrawConsoleLine(int32_t y, size_t start, size_t length)
 {
-    const size_t shown = std::min(cells.size(), size_t(Frame.width + kGlyphWidth - 1) / kGlyphWidth);
+    const size_t shown = std::min(length, size_t(Frame.width + kGlyphWidth - 1) / kGlyphWidth);
     for (size_t c = 0; c < shown; ++c) {
-        DrawGlyph(int32_t(c) * kGlyphWidth, y, uint8_t(cells[c]), kTextColour);
+        DrawGlyph(int32_t(c) * kGlyphWidth, y, uint8_t(ByteAt(start + c)), kTextColour);
     }
 }
 
@@ -112,9 +137,8 @@ void DrawConsoleText()
     const size_t shownLines =
         std::min(starts.size(), size_t(Frame.height + kGlyphHeight - 1) / kGlyphHeight);
     for (size_t i = 0; i < shownLines; ++i) {
-        const size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : Console.bytes.size();
-        DrawConsoleLine(int32_t(i) * kGlyphHeight,
-                        std::string_view(Console.bytes).substr(starts[i], end - starts[i]));
+        const size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : Console.size;
+        DrawConsoleLine(int32_t(i) * kGlyphHeight, starts[i], end - starts[i]);
     }
 }
 
@@ -127,7 +151,7 @@ struct Cell {
 Cell EndOfText()
 {
     const size_t line = Console.lineStarts.size() - 1;
-    const size_t column = Console.bytes.size() - Console.lineStarts.back();
+    const size_t column = Console.size - Console.lineStarts.back();
     return {int64_t(column) * kGlyphWidth, int64_t(line) * kGlyphHeight};
 }
 
@@ -157,7 +181,7 @@ Cell DrawInputLine(Cell at)
 
 void AppendConsole(std::string_view bytes)
 {
-    const size_t size = Console.bytes.size();
+    const size_t size = Console.size;
     size_t exact = std::min(bytes.size(), Console.exactBound > size ? Console.exactBound - size : 0);
     try {
         AppendExact(bytes.substr(0, exact));
@@ -175,15 +199,21 @@ void AppendConsole(std::string_view bytes)
 
 void ClearConsole()
 {
-    // Give a flood's memory back rather than keep its capacity.
-    std::string().swap(Console.bytes);
+    // Give a flood's memory back rather than keep it.
+    Console.blocks.clear();
+    Console.size = 0;
     Console.lineStarts.assign(1, 0);
     Console.exactBound = Console.bound;
 }
 
-std::string_view ConsoleContents()
+std::string ConsoleContents()
 {
-    return Console.bytes;
+    std::string text;
+    text.reserve(Console.size);
+    for (size_t at = 0; at < Console.size; at += kBlockBytes) {
+        text.append(Console.blocks[at / kBlockBytes].get(), std::min(kBlockBytes, Console.size - at));
+    }
+    return text;
 }
 
 void SetConsoleTextBound(size_t bytes)

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Bytes kept exactly as they arrived. Past this bound only what some framebuffer could still
@@ -14,8 +15,8 @@ constexpr size_t kConsoleTextBound = size_t{128} << 20;
 void AppendConsole(std::string_view bytes);
 void ClearConsole();
 
-// The text as kept (see kConsoleTextBound).
-std::string_view ConsoleContents();
+// A copy of the text as kept (see kConsoleTextBound).
+std::string ConsoleContents();
 
 // Moves the exact-storage bound (tests lower it to reach it cheaply); ClearConsole keeps it.
 void SetConsoleTextBound(size_t bytes);

@@ -27,8 +27,8 @@ void StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* by
     const auto old = store.find(id);
     const size_t oldSize = old == store.end() ? 0 : old->second.pixels.size();
     if (storedBytes - oldSize + size > storeBound) {
-        std::printf("Bitmap %u of %zu bytes refused: the bitmaps would exceed %zu bytes\n",
-                    unsigned(id), size, storeBound);
+        std::printf("Bitmap %u of %llu bytes refused: the bitmaps would exceed %llu bytes\n",
+                    unsigned(id), (unsigned long long)size, (unsigned long long)storeBound);
         return;
     }
     try {
@@ -38,7 +38,8 @@ void StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* by
         entry.height = height;
         entry.pixels.swap(pixels);
     } catch (const std::bad_alloc&) {
-        std::printf("Bitmap %u of %zu bytes refused: out of memory\n", unsigned(id), size);
+        std::printf("Bitmap %u of %llu bytes refused: out of memory\n", unsigned(id),
+                    (unsigned long long)size);
         return;
     }
     storedBytes = storedBytes - oldSize + size;

@@ -23,8 +23,6 @@ size_t bound = kCommandBufferBound;
 
 // Bytes copied per step, so an oversized command is found before much of it is copied.
 constexpr size_t kAppendStep = size_t{1} << 20;
-// Big pending commands get their exact room at once instead of doubling past it.
-constexpr uint64_t kReserveFrom = uint64_t{1} << 20;
 // A pass that leaves the buffer this much emptier gives the memory back.
 constexpr size_t kShrinkFrom = size_t{1} << 20;
 
@@ -36,21 +34,6 @@ void DropPendingCommand(uint64_t length, const char* why)
     buffer.resize(frontier);
     std::printf("Command 0x%02X of %llu bytes dropped: %s\n", opcode, (unsigned long long)length,
                 why);
-}
-
-// The pending command will fit: give a big one its exact room now, so a 200 MiB bitmap does
-// not double the buffer to 256 MiB and beyond on its way in.
-void ReservePendingCommand(uint64_t length)
-{
-    const uint64_t needed = frontier + length;
-    if (length < kReserveFrom || needed > bound || needed <= buffer.capacity()) {
-        return;
-    }
-    try {
-        buffer.reserve(size_t(needed));
-    } catch (const std::bad_alloc&) {
-        DropPendingCommand(length, "out of memory");
-    }
 }
 
 // Walks the frontier over every complete command, then deals with the pending one.
@@ -66,12 +49,20 @@ void AdvanceFrontier()
         if (length > available) {
             if (length > bound) {
                 DropPendingCommand(length, "longer than the command buffer bound");
-            } else {
-                ReservePendingCommand(length);
             }
             return;
         }
         frontier += size_t(length);
+    }
+}
+
+// Doubles the capacity as usual, but never past the bound, so a 200 MiB bitmap on its way
+// in does not leave 400 MiB reserved.
+void GrowFor(size_t count)
+{
+    const size_t needed = buffer.size() + count;
+    if (needed > buffer.capacity()) {
+        buffer.reserve(std::max(needed, std::min(bound, buffer.capacity() * 2)));
     }
 }
 
@@ -85,7 +76,7 @@ size_t DropForLackOfMemory(size_t take)
         DropPendingCommand(length, "out of memory");
         return 0;
     }
-    std::printf("Command buffer out of memory: %zu bytes dropped\n", take);
+    std::printf("Command buffer out of memory: %llu bytes dropped\n", (unsigned long long)take);
     return take;
 }
 
@@ -100,10 +91,12 @@ size_t BufferSomeBytes(const uint8_t* bytes, size_t count)
     }
     const size_t take = std::min({count, room, kAppendStep});
     if (take == 0) {
-        std::printf("Command buffer full: %zu bytes dropped\n", count);
+        // Only when the bound was lowered below a command already waiting; never loop on it.
+        std::printf("Command buffer full: %llu bytes dropped\n", (unsigned long long)count);
         return count;
     }
     try {
+        GrowFor(take);
         buffer.insert(buffer.end(), bytes, bytes + take);
     } catch (const std::bad_alloc&) {
         if (frontier > 0) {

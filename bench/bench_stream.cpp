@@ -1,0 +1,163 @@
+// The interpreter's throughput and the blit, each against the physical limit measured in the
+// same run: a memcpy of the same stream bytes, and a memcpy of the blitted rows.
+// vs_limit is our time over the limit's time (1 would be as fast as copying).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "raster/framebuffer.h"
+#include "stream/bitmap_store.h"
+#include "stream/graphics_state.h"
+#include "stream/interpreter.h"
+#include "stream/protocol.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& out, int value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+void Put(Bytes& out, uint8_t opcode, int first, int second)
+{
+    out.push_back(opcode);
+    Put16(out, first);
+    Put16(out, second);
+}
+
+// What a game-like client sends: colours, moves, short lines, small boxes and discs, a word
+// of text and 8 x 8 blits, spread over an 800 x 400 window. Sound commands are left out:
+// each one prints a log line, which would measure the console, not the interpreter.
+Bytes MixedStream(size_t atLeast)
+{
+    Bytes out;
+    for (int k = 0; out.size() < atLeast; ++k) {
+        const int x = (k * 37) % 780;
+        const int y = (k * 53) % 380;
+        out.insert(out.end(), {OP_COLOR, uint8_t(k), uint8_t(k >> 3), 0x80, 0xFF});
+        Put(out, OP_MOVE, x, y);
+        Put(out, OP_LINE, x + 9, y + 4);
+        Put(out, OP_RECT, 4, 3);
+        Put(out, OP_ELLIPSE, 2, 2);
+        out.insert(out.end(), {OP_SELECT_BITMAP, uint8_t(k % 4), OP_BLIT});
+        out.insert(out.end(), {OP_TEXT, 0, 0, 3, 0, 'a', 'b', 'c'});
+        out.insert(out.end(), {OP_SCALE, 1, 0x0C});
+    }
+    return out;
+}
+
+// Commands that only change state: what parsing and dispatch cost without drawing.
+Bytes StateOnlyStream(size_t atLeast)
+{
+    Bytes out;
+    for (int k = 0; out.size() < atLeast; ++k) {
+        out.insert(out.end(), {OP_COLOR, uint8_t(k), 0x20, 0x40, 0xFF});
+        Put(out, OP_MOVE, k % 800, k % 400);
+        out.insert(out.end(), {OP_SELECT_BITMAP, uint8_t(k), OP_SCALE, 1, 0x0C});
+        Put(out, OP_AUDIO_MASTER, 100, 256);
+    }
+    return out;
+}
+
+// Best of several rounds of repeating f for a few milliseconds: seconds per call.
+template <class F>
+double SecondsPerCall(F&& f)
+{
+    using Clock = std::chrono::steady_clock;
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        int calls = 0;
+        const auto start = Clock::now();
+        auto now = start;
+        while (now - start < std::chrono::milliseconds(20)) {
+            f();
+            ++calls;
+            now = Clock::now();
+        }
+        best = std::min(best, std::chrono::duration<double>(now - start).count() / calls);
+    }
+    return best;
+}
+
+void PrepareWindow()
+{
+    CreateHeapFramebuffer(800, 400);
+    ResetGraphicsState();
+    ClearBitmapStore();
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0x7F);
+    for (uint32_t id = 0; id < 4; ++id) {
+        StoreBitmap(id, 8, 8, pixels.data());
+    }
+}
+
+// 1 MiB of stream handed over whole (chunk 0) or in pump-sized chunks with a pass after each.
+void InterpretStream(benchmark::State& state, const Bytes& stream)
+{
+    PrepareWindow();
+    const size_t chunk = state.range(0) == 0 ? stream.size() : size_t(state.range(0));
+    auto interpret = [&] {
+        for (size_t start = 0; start < stream.size(); start += chunk) {
+            AppendCommandBytes(stream.data() + start, std::min(chunk, stream.size() - start));
+            InterpretCommands();
+        }
+    };
+    Bytes copy(stream.size());
+    auto limit = [&] {
+        std::memcpy(copy.data(), stream.data(), stream.size());
+        benchmark::ClobberMemory();
+    };
+    for (auto _ : state) {
+        interpret();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
+    state.counters["vs_limit"] = SecondsPerCall(interpret) / SecondsPerCall(limit);
+}
+
+void BM_InterpretMixedStream(benchmark::State& state)
+{
+    InterpretStream(state, MixedStream(size_t{1} << 20));
+}
+BENCHMARK(BM_InterpretMixedStream)->Arg(0)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+void BM_InterpretStateOnlyStream(benchmark::State& state)
+{
+    InterpretStream(state, StateOnlyStream(size_t{1} << 20));
+}
+BENCHMARK(BM_InterpretStateOnlyStream)->Arg(0)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// A 64 x 64 blit inside the window against copying its 64 rows of 256 bytes.
+void BM_Blit64(benchmark::State& state)
+{
+    PrepareWindow();
+    std::vector<uint8_t> pixels(64 * 64 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = uint8_t(i * 7);
+    }
+    StoreBitmap(9, 64, 64, pixels.data());
+    const int32_t x = int32_t(state.range(0));
+    const int32_t y = int32_t(state.range(1));
+    auto blit = [&] {
+        BlitBitmap(9, x, y);
+        benchmark::ClobberMemory();
+    };
+    auto limit = [&] {
+        for (int row = 0; row < 64; ++row) {
+            std::memcpy(Frame.pixels + size_t(100 + row) * 800 + 100, pixels.data() + row * 256, 256);
+        }
+        benchmark::ClobberMemory();
+    };
+    for (auto _ : state) {
+        blit();
+    }
+    state.counters["vs_limit"] = SecondsPerCall(blit) / SecondsPerCall(limit);
+}
+// Wholly inside, and straddling the top-left corner (54 x 54 visible, same limit).
+BENCHMARK(BM_Blit64)->Args({100, 100})->Args({-10, -10})->Unit(benchmark::kNanosecond);
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "binary_stdin.h"
+
+// POSIX streams never translate bytes.
+void UseBinaryStandardInput()
+{
+}

@@ -1,0 +1,138 @@
+// Arbitrary command streams, cut into arbitrary pieces, through the interpreter.
+// Input: a byte choosing the buffer bound, up to 16 piece lengths of 0 to 127 (the low bit of
+// each byte says whether a pass runs after the piece), then the stream itself.
+// Checked: no crash, hang or sanitizer report; the buffer never above its bound; and the
+// pieces give exactly what the whole stream in one piece gives under the same bound.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "audio/psg.h"
+#include "platform/host.h"
+#include "raster/framebuffer.h"
+#include "stream/bitmap_store.h"
+#include "stream/graphics_state.h"
+#include "stream/interpreter.h"
+
+// The window seam, local to this program: resizes are clamped so that a fuzzed OP_RESIZE
+// cannot ask for a gigabyte framebuffer. Defining every seam function here keeps the
+// headless host's object out of the link.
+constexpr int32_t kFuzzMaxSide = 96;
+
+void ResizeWindow(uint16_t width, uint16_t height)
+{
+    CreateHeapFramebuffer(std::min<int32_t>(width, kFuzzMaxSide), std::min<int32_t>(height, kFuzzMaxSide));
+}
+
+uint64_t WindowHandle()
+{
+    return 0;
+}
+
+void DebugText(const char*)
+{
+}
+
+namespace {
+
+struct Outcome {
+    int32_t width, height;
+    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> fields;
+    std::vector<uint8_t> bitmaps;  // id, size and pixels of each stored bitmap
+
+    bool operator==(const Outcome&) const = default;
+};
+
+void StartFresh(size_t bound)
+{
+    CreateHeapFramebuffer(40, 30);
+    ResetGraphicsState();
+    ClearBitmapStore();
+    SetCommandBufferBound(bound);
+}
+
+Outcome Observe()
+{
+    Outcome o{Frame.width, Frame.height, {}, {}, {}};
+    o.pixels.assign(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height));
+    o.fields = {uint32_t(Graphics.penX), uint32_t(Graphics.penY), Graphics.masterVolume.load(),
+                Graphics.pitch.load(), Graphics.displayScale, Graphics.drawColor,
+                Graphics.selectedBitmap, uint32_t(PendingCommandBytes())};
+    for (const PsgChannel& channel : Channels) {
+        o.fields.push_back(channel.waveform.load());
+        o.fields.push_back(channel.frequency.load());
+        o.fields.push_back(uint32_t(channel.volume.load()));
+    }
+    for (uint32_t id = 0; id < 256; ++id) {
+        if (const Bitmap* bitmap = FindBitmap(id)) {
+            o.bitmaps.push_back(uint8_t(id));
+            o.bitmaps.push_back(uint8_t(bitmap->width));
+            o.bitmaps.push_back(uint8_t(bitmap->height));
+            o.bitmaps.insert(o.bitmaps.end(), bitmap->pixels.begin(), bitmap->pixels.end());
+        }
+    }
+    return o;
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_interpreter: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The interpreter logs every tone and bitmap on stdout; libFuzzer reports on stderr.
+    Check(std::freopen("/dev/null", "w", stdout) != nullptr, "cannot silence stdout");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const uint8_t boundChoice = input.ConsumeIntegral<uint8_t>();
+    // Half the inputs run with a tiny bound (a 3 x 3 bitmap already exceeds it), so dropping
+    // and making room happen often in short inputs.
+    const size_t bound = boundChoice < 128 ? kCommandBufferBound : 5 + size_t(boundChoice % 32);
+    // Short pieces: cuts inside headers and pixel data are what matters.
+    std::vector<uint8_t> pieces(input.ConsumeIntegralInRange<size_t>(0, 16));
+    for (uint8_t& piece : pieces) {
+        piece = input.ConsumeIntegral<uint8_t>();
+    }
+    const std::vector<uint8_t> stream = input.ConsumeRemainingBytes<uint8_t>();
+
+    StartFresh(bound);
+    size_t start = 0;
+    for (size_t k = 0; k <= pieces.size() && start <= stream.size(); ++k) {
+        const size_t length = k < pieces.size() ? std::min<size_t>(pieces[k] >> 1, stream.size() - start)
+                                                : stream.size() - start;
+        AppendCommandBytes(stream.data() + start, length);
+        Check(PendingCommandBytes() <= bound, "buffer above its bound");
+        if (k == pieces.size() || (pieces[k] & 1) != 0) {
+            InterpretCommands();
+        }
+        start += length;
+    }
+    const Outcome pieced = Observe();
+
+    // Where a command is cut, and whether the bound forced passes, must not matter.
+    StartFresh(bound);
+    AppendCommandBytes(stream.data(), stream.size());
+    InterpretCommands();
+    Check(Observe() == pieced, "pieces and the whole stream differ");
+
+    // What a program's end does; nothing may be left behind.
+    ResetGraphicsState();
+    ClearBitmapStore();
+    Check(PendingCommandBytes() == 0, "reset left bytes in the buffer");
+    return 0;
+}

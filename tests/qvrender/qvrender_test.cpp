@@ -1,0 +1,522 @@
+// qvrender as a user runs it: streams in, PNG and WAV files out, read back and compared with
+// the same drawing done in this process and with sound values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "raster/font.h"
+#include "raster/framebuffer.h"
+#include "raster/raster.h"
+#include "run_program.h"
+#include "stream/bitmap_store.h"
+#include "stream/graphics_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string QvrenderPath;
+
+using Bytes = std::vector<uint8_t>;
+
+// The command stream, written as a client writes it.
+void U16(Bytes& s, uint16_t v)
+{
+    s.push_back(uint8_t(v));
+    s.push_back(uint8_t(v >> 8));
+}
+void Op(Bytes& s, uint8_t op, int a, int b)
+{
+    s.push_back(op);
+    U16(s, uint16_t(a));
+    U16(s, uint16_t(b));
+}
+void Color(Bytes& s, uint32_t argb)
+{
+    s.push_back(0x09);
+    for (int i = 0; i < 4; ++i) {
+        s.push_back(uint8_t(argb >> (8 * i)));
+    }
+}
+void Text(Bytes& s, const std::string& text)
+{
+    s.insert(s.end(), {0x14, 0, 0});
+    U16(s, uint16_t(text.size()));
+    s.insert(s.end(), text.begin(), text.end());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                std::streamsize(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const std::string& path)
+{
+    const Bytes bytes = ReadFile(path);
+    std::string text(bytes.begin(), bytes.end());
+    // Wine's console programs may end lines with CR LF.
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Arguments must not need quoting: every name used here is a plain word.
+Outcome Qvrender(const std::string& arguments, const std::string& input = "")
+{
+    std::string line = QvrenderPath + " " + arguments + " >stdout.txt 2>stderr.txt";
+    if (!input.empty()) {
+        line += " <" + input;
+    }
+    Outcome run;
+    run.status = RunCommandLine(line);
+    run.out = ReadText("stdout.txt");
+    run.err = ReadText("stderr.txt");
+    return run;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;  // 0x00RRGGBB per pixel
+};
+
+Picture ReadPng(const std::string& path)
+{
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (data == nullptr) {
+        ADD_FAILURE() << "cannot read " << path;
+        return picture;
+    }
+    EXPECT_EQ(channels, 3) << "the PNG must be RGB without alpha";
+    const size_t count = size_t(picture.width) * size_t(picture.height);
+    for (size_t i = 0; i < count; ++i) {
+        picture.rgb.push_back(uint32_t(data[3 * i]) << 16 | uint32_t(data[3 * i + 1]) << 8 |
+                              data[3 * i + 2]);
+    }
+    stbi_image_free(data);
+    return picture;
+}
+
+// What a window of Frame's size shows at display scale s: the top-left (w/s) x (h/s) pixels
+// stretched over the whole area by nearest-neighbour replication, alpha dropped.
+Picture Presented(uint32_t scale)
+{
+    Picture picture{Frame.width, Frame.height, {}};
+    const int sw = Frame.width / int(scale);
+    const int sh = Frame.height / int(scale);
+    for (int y = 0; y < Frame.height; ++y) {
+        for (int x = 0; x < Frame.width; ++x) {
+            uint32_t pixel = 0;
+            if (sw > 0 && sh > 0) {
+                pixel = Frame.pixels[(y * sh / Frame.height) * Frame.width + x * sw / Frame.width];
+            }
+            picture.rgb.push_back(pixel & 0xFFFFFF);
+        }
+    }
+    return picture;
+}
+
+void ExpectSamePicture(const Picture& actual, const Picture& expected)
+{
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    for (size_t i = 0; i < expected.rgb.size(); ++i) {
+        ASSERT_EQ(actual.rgb[i], expected.rgb[i])
+            << "at (" << i % size_t(expected.width) << ", " << i / size_t(expected.width) << ")";
+    }
+}
+
+uint32_t At(const Picture& picture, int x, int y)
+{
+    return picture.rgb[size_t(y) * size_t(picture.width) + size_t(x)];
+}
+
+// Every file left in the working folder, to prove a failed run leaves nothing behind.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void FreshFolder(const std::string& folder)
+{
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+}
+
+const uint8_t kBitmap[2 * 2 * 4] = {
+    0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x80,  // red, green (half alpha)
+    0xFF, 0x00, 0x00, 0x00, 0x11, 0x22, 0x33, 0xFF,  // blue (alpha 0), 0x332211
+};
+
+// A scene that uses every drawing command; its first command asks for an 80 x 60 window.
+Bytes Scene()
+{
+    Bytes s{0x01};
+    Op(s, 0x07, 80, 60);
+    Color(s, 0x00302010);  // alpha 0 must still show as the colour
+    s.push_back(0x06);
+    Color(s, 0xFFFF0000);
+    Op(s, 0x0A, 5, 5);
+    Op(s, 0x11, 10, 6);
+    Color(s, 0xFF00FF00);
+    Op(s, 0x0A, 2, 40);
+    Op(s, 0x10, 70, 50);
+    Op(s, 0x10, -5, 10);
+    Color(s, 0xFF0000FF);
+    Op(s, 0x0A, 40, 20);
+    Op(s, 0x12, 12, 7);
+    s.push_back(0x0C);  // not an opcode: skipped
+    s.insert(s.end(), {0x04, 3});
+    Op(s, 0x05, 2, 2);
+    s.insert(s.end(), std::begin(kBitmap), std::end(kBitmap));
+    Op(s, 0x0A, 60, 2);
+    s.push_back(0x13);
+    Color(s, 0xFFFFFFFF);
+    Op(s, 0x0A, 3, 14);
+    Text(s, "Hi\nA?");
+    Op(s, 0x11, 4, 4);  // at the pen the text left behind
+    return s;
+}
+
+// The same scene drawn by direct calls, in this process.
+void DrawSceneHere()
+{
+    ASSERT_EQ(CreateHeapFramebuffer(80, 60), 0);
+    ResetGraphicsFields();
+    FillFramebuffer(0x00302010);
+    FillRectangle(5, 5, 10, 6, 0xFFFF0000);
+    DrawLine(2, 40, 70, 50, 0xFF00FF00);
+    DrawLine(2, 40, -5, 10, 0xFF00FF00);
+    FillEllipse(40, 20, 12, 7, 0xFF0000FF);
+    StoreBitmap(3, 2, 2, kBitmap);
+    BlitBitmap(3, 60, 2);
+    ClearBitmapStore();
+    Graphics.drawColor = 0xFFFFFFFF;
+    Graphics.penX = 3;
+    Graphics.penY = 14;
+    DrawString(reinterpret_cast<const uint8_t*>("Hi\nA?"), 5);
+    FillRectangle(Graphics.penX, Graphics.penY, 4, 4, 0xFFFFFFFF);
+}
+
+class QvrenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"out.png", "out.wav", "stdout.txt", "stderr.txt"}) {
+            fs::remove(name);
+        }
+    }
+};
+
+TEST_F(QvrenderTest, DrawsTheSceneAsTheWindowShowsItAtEachScale)
+{
+    struct Spot {
+        int x;
+        int y;
+        uint32_t rgb;
+    };
+    // Pixels worked out by hand, so the drawing done here is known to be the intended one.
+    const std::vector<Spot> unscaled = {
+        {0, 0, 0x302010},  {5, 5, 0xFF0000},   {14, 10, 0xFF0000}, {15, 10, 0x302010},
+        {70, 50, 0x00FF00}, {40, 20, 0x0000FF}, {52, 20, 0x0000FF}, {53, 20, 0x302010},
+        {60, 2, 0xFF0000},  {61, 2, 0x00FF00},  {60, 3, 0x0000FF},  {61, 3, 0x332211},
+    };
+    struct Case {
+        uint8_t scale;  // 0 sends no OP_SCALE
+        std::vector<Spot> spots;
+    };
+    const Case cases[] = {
+        {0, unscaled},
+        {1, unscaled},
+        {2, {{10, 10, 0xFF0000}, {29, 21, 0xFF0000}, {30, 21, 0x302010}}},
+        {3, {{16, 15, 0xFF0000}, {15, 15, 0x302010}, {16, 14, 0x302010}}},  // 26 x 20 shown
+        // 80/61 by 60/61 pixels: an empty region, nothing is presented.
+        {61, {{0, 0, 0}, {40, 30, 0}, {79, 59, 0}}},
+    };
+    DrawSceneHere();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.scale));
+        Bytes stream = Scene();
+        if (c.scale != 0) {
+            stream.insert(stream.end(), {0x08, c.scale});
+        }
+        WriteFile("scene.bin", stream);
+        const Outcome run = Qvrender("-s 64x48 scene.bin out.png");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "Load Bitmap 3 WIDTH 2 HEIGHT 2 SIZE 16");
+        const Picture picture = ReadPng("out.png");
+        ExpectSamePicture(picture, Presented(c.scale == 0 ? 1 : c.scale));
+        for (const Spot& spot : c.spots) {
+            EXPECT_EQ(At(picture, spot.x, spot.y), spot.rgb) << spot.x << ", " << spot.y;
+        }
+    }
+}
+
+TEST_F(QvrenderTest, ResizeRecreatesTheFramebufferWithinItsBound)
+{
+    struct Case {
+        int width;
+        int height;
+        int expectedWidth;
+        int expectedHeight;
+    };
+    const Case cases[] = {
+        {20, 10, 20, 10},
+        {0, 10, 64, 48},  // a side of 0 keeps the framebuffer
+        {65535, 2, kMaxFramebufferSide, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Bytes stream;
+        Op(stream, 0x07, c.width, c.height);
+        Color(stream, 0xFF123456);
+        stream.push_back(0x06);
+        WriteFile("resize.bin", stream);
+        const Outcome run = Qvrender("-s 64x48 resize.bin out.png");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Picture picture = ReadPng("out.png");
+        EXPECT_EQ(picture.width, c.expectedWidth);
+        EXPECT_EQ(picture.height, c.expectedHeight);
+        EXPECT_EQ(picture.rgb, std::vector<uint32_t>(picture.rgb.size(), 0x123456u));
+    }
+}
+
+TEST_F(QvrenderTest, DefaultsToABlank800By400Framebuffer)
+{
+    WriteFile("empty.bin", {});
+    const Outcome run = Qvrender("empty.bin out.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture picture = ReadPng("out.png");
+    EXPECT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.height, 400);
+    EXPECT_EQ(picture.rgb, std::vector<uint32_t>(800 * 400, 0u));
+}
+
+TEST_F(QvrenderTest, AnIncompleteLastCommandIsDiscarded)
+{
+    struct Case {
+        const char* what;
+        Bytes tail;
+    };
+    const Case cases[] = {
+        {"rect without its last byte", {0x11, 5, 0, 5}},
+        {"move without its last byte, then nothing", {0x0A, 0, 0, 0}},
+        {"load header cut", {0x04, 9, 0x05, 1}},
+        {"load without its last pixel byte", {0x05, 1, 0, 1, 0, 0, 0, 0xFF}},
+        {"text without its last byte", {0x14, 0, 0, 2, 0, 'A'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes stream;
+        Color(stream, 0xFF00FF00);
+        stream.push_back(0x06);
+        Color(stream, 0xFFFF0000);
+        stream.insert(stream.end(), c.tail.begin(), c.tail.end());
+        WriteFile("cut.bin", stream);
+        const Outcome run = Qvrender("-s 16x24 cut.bin out.png");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadPng("out.png").rgb, std::vector<uint32_t>(16 * 24, 0x00FF00u));
+    }
+}
+
+TEST_F(QvrenderTest, ReadsTheStreamFromStandardInputAsBinary)
+{
+    // 0D 0A and 1A inside the colour: a text-mode read would change or end the stream.
+    Bytes stream{0x01};
+    Color(stream, 0xFF1A0A0D);
+    stream.push_back(0x06);
+    Op(stream, 0x0A, 1, 1);
+    Color(stream, 0xFF0D0A1A);
+    Op(stream, 0x11, 2, 1);
+    WriteFile("stdin.bin", stream);
+    const Outcome run = Qvrender("-s 4x3 - out.png", "stdin.bin");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint32_t> expected = {
+        0x1A0A0D, 0x1A0A0D, 0x1A0A0D, 0x1A0A0D,  //
+        0x1A0A0D, 0x0D0A1A, 0x0D0A1A, 0x1A0A0D,  //
+        0x1A0A0D, 0x1A0A0D, 0x1A0A0D, 0x1A0A0D,
+    };
+    EXPECT_EQ(ReadPng("out.png").rgb, expected);
+}
+
+TEST_F(QvrenderTest, ReplacesAnExistingOutput)
+{
+    WriteFile("out.png", Bytes(100000, 'x'));
+    Bytes stream;
+    Color(stream, 0xFF0000FF);
+    stream.push_back(0x06);
+    WriteFile("blue.bin", stream);
+    ASSERT_EQ(Qvrender("-s 3x2 blue.bin out.png").status, 0);
+    EXPECT_EQ(ReadPng("out.png").rgb, std::vector<uint32_t>(6, 0x0000FFu));
+}
+
+// Samples of a 16-bit mono 44100 Hz WAV, after checking its header byte by byte.
+std::vector<int16_t> ReadWav(const std::string& path, uint32_t frames)
+{
+    const Bytes bytes = ReadFile(path);
+    const uint32_t data = frames * 2;
+    const Bytes header = {
+        'R', 'I', 'F', 'F', uint8_t(36 + data), uint8_t((36 + data) >> 8),
+        uint8_t((36 + data) >> 16), uint8_t((36 + data) >> 24), 'W', 'A', 'V', 'E',
+        'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0,
+        2, 0, 16, 0, 'd', 'a', 't', 'a', uint8_t(data), uint8_t(data >> 8), uint8_t(data >> 16),
+        uint8_t(data >> 24),
+    };
+    std::vector<int16_t> samples;
+    EXPECT_EQ(bytes.size(), 44 + size_t(data));
+    if (bytes.size() != 44 + size_t(data)) {
+        return samples;
+    }
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 44), header);
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+    }
+    return samples;
+}
+
+std::vector<int16_t> Square441(uint32_t frames, int16_t level)
+{
+    std::vector<int16_t> samples;
+    for (uint32_t i = 0; i < frames; ++i) {
+        samples.push_back((i / 50) % 2 == 0 ? level : int16_t(-level));
+    }
+    return samples;
+}
+
+// White noise as the generator makes it from seed, one value per sample, at volume 100.
+std::vector<int16_t> Noise(uint32_t seed, uint32_t frames)
+{
+    std::vector<int16_t> samples;
+    for (uint32_t i = 0; i < frames; ++i) {
+        seed = seed * 214013u + 2531011u;
+        const float q = float((seed >> 16) & 0x7FFF) / 32767.0f;
+        samples.push_back(int16_t(((q + q) - 1.0f) * 8000.0f));
+    }
+    return samples;
+}
+
+TEST_F(QvrenderTest, WritesTheSoundLeftPlayingSampleBySample)
+{
+    const Bytes square = {0x01, 0x20, 0, 1, 0xB9, 0x01};  // channel 0, square, 441 Hz
+    Bytes louder = square;
+    Op(louder, 0x0B, 200, 256);
+    const Bytes noise = {0x20, 2, 4, 1, 0};  // channel 2, noise, 1 Hz
+    struct Case {
+        const char* what;
+        Bytes stream;
+        std::string options;
+        uint32_t frames;
+        std::vector<int16_t> samples;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"square", square, "-t 0.01", 441, Square441(441, 8000),
+         "Channel 0 WAVEFORM 1 FREQ 441\n"},
+        {"master 200", louder, "-t 0.02", 882, Square441(882, 16000),
+         "Channel 0 WAVEFORM 1 FREQ 441\n"},
+        {"one second by default", square, "", 44100, {}, "Channel 0 WAVEFORM 1 FREQ 441\n"},
+        {"noise from the default seed", noise, "-t 0.005", 221, Noise(67, 221),
+         "Channel 2 WAVEFORM 4 FREQ 1\n"},
+        {"noise from a chosen seed", noise, "-t 0.005 --seed 4000000000", 221,
+         Noise(4000000000u, 221), "Channel 2 WAVEFORM 4 FREQ 1\n"},
+        {"silence", {}, "-t 0", 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("sound.bin", c.stream);
+        const Outcome run = Qvrender("-s 2x2 -a out.wav " + c.options + " sound.bin out.png");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.log);
+        const std::vector<int16_t> samples = ReadWav("out.wav", c.frames);
+        if (!c.samples.empty()) {
+            EXPECT_EQ(samples, c.samples);
+        } else {
+            EXPECT_EQ(samples.size(), size_t(c.frames));
+        }
+        EXPECT_TRUE(fs::exists("out.png"));
+    }
+}
+
+TEST_F(QvrenderTest, RefusesBadRequestsAndLeavesNoFileBehind)
+{
+    WriteFile("good.bin", {0x01, 0x06});
+    fs::create_directories("folder.bin");
+    struct Case {
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {""},
+        {"good.bin bad/out.png -a"},
+        {"good.bin"},
+        {"good.bin bad/out.png bad/extra"},
+        {"-x good.bin bad/out.png"},
+        {"-s good.bin bad/out.png"},
+        {"-s 0x10 good.bin bad/out.png"},
+        {"-s 10 good.bin bad/out.png"},
+        {"-s 16385x10 good.bin bad/out.png"},
+        {"-s 10x-5 good.bin bad/out.png"},
+        {"-t -1 -a bad/out.wav good.bin bad/out.png"},
+        {"-t 1e9 -a bad/out.wav good.bin bad/out.png"},
+        {"-t inf -a bad/out.wav good.bin bad/out.png"},
+        {"-t 1s -a bad/out.wav good.bin bad/out.png"},
+        {"--seed -1 good.bin bad/out.png"},
+        {"--seed 4294967296 good.bin bad/out.png"},
+        {"missing.bin bad/out.png"},
+        {"folder.bin bad/out.png"},
+        {"good.bin bad/missing/out.png"},
+        // The picture could be written, the sound cannot: neither is touched.
+        {"-a bad/missing/out.wav good.bin bad/out.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        FreshFolder("bad");
+        WriteFile("bad/out.png", {'o', 'l', 'd'});
+        const Outcome run = Qvrender(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("qvrender: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.back(), '\n');
+        // An earlier output stays as it was; no temporary is left beside it.
+        EXPECT_EQ(FilesIn("bad"), std::vector<std::string>{"out.png"});
+        EXPECT_EQ(ReadFile("bad/out.png"), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // qvrender sits beside this program.
+    QvrenderPath = (fs::path(argv[0]).parent_path() / ("qvrender" QV_EXE_SUFFIX)).string();
+    return RUN_ALL_TESTS();
+}
