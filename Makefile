@@ -27,5 +27,10 @@ bench:
 	cmake --build build/native -j $(JOBS)
 	for b in build/native/bin/bench_*; do $$b; done
 
+# Windows release: the MinGW-w64 build packed into dist/quorvane-i-windows-x64.zip.
+dist-windows:
+	scripts/install-deps.sh
+	scripts/dist-windows.sh
+
 clean:
 	rm -rf build dist

@@ -27,7 +27,8 @@ int Fail(const std::string& reason)
 // Feeds the stream to the interpreter a chunk at a time, a pass after each chunk. That is the
 // same as one pass over the whole stream: a command runs once all its bytes are in, in stream
 // order, whichever pass it falls in (the terminal splits streams across frames the same way),
-// and memory stays at a chunk plus the one command still waiting for its bytes.
+// and memory stays at a chunk plus the one command still waiting for its bytes, which the
+// interpreter bounds.
 int InterpretStream(const std::string& path, std::string& error)
 {
     const bool fromStdin = path == "-";

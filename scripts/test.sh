@@ -16,16 +16,17 @@ cmake -S . -B build/native -DQV_BENCH=ON -DQV_E2E=ON >/dev/null
 cmake --build build/native -j "$jobs"
 ctest --test-dir build/native --output-on-failure -j 4
 
+# float-cast-overflow is not part of "undefined" in GCC; the mixer's saturation tests need it.
 step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/sanitize -DQV_HOST=OFF -DQV_SANITIZE=address,undefined >/dev/null
-cmake --build build/sanitize -j "$jobs" --target unit_tests
+cmake -S . -B build/sanitize -DQV_HOST=OFF -DQV_SANITIZE=address,undefined,float-cast-overflow >/dev/null
+cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -R '^unit_'
 
-step "Windows build, unit and qvrender tests under Wine"
-cmake -S . -B build/mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+step "Windows build, unit, qvrender and end-to-end tests under Wine"
+cmake -S . -B build/mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQV_E2E=ON >/dev/null
 cmake --build build/mingw -j "$jobs"
 . scripts/wine-env.sh build/mingw
-ctest --test-dir build/mingw --output-on-failure -R '^(unit|qvrender)_'
+ctest --test-dir build/mingw --output-on-failure -R '^(unit|qvrender|wine_e2e)_'
 wineserver -k || true
 
 step "fuzzing (short run)"

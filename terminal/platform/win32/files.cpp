@@ -1,0 +1,15 @@
+// The file-system seam on Windows: "\\" paths with drive letters, the C run-time status query.
+#include <sys/stat.h>
+
+#include "platform/files.h"
+
+PathFlavour HostPathFlavour()
+{
+    return PathFlavour::Windows;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct _stat64i32 status;
+    return _stat64i32(path.c_str(), &status) == 0;
+}

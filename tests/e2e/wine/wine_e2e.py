@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Terminal.exe under Wine and Xvfb.
+
+usage: wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO
+Scenarios: console, graphics, processes, demos, no_audio. Exit 0 passed, 1 failed, 77 skipped.
+"""
+import os
+import subprocess
+import sys
+import time
+
+from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check, processes,
+                          wait_until, windows_path)
+
+HOME_PROMPT = "C:\\Windows\\System32>"
+CLIENT = "wine_client"
+
+
+def console(s):
+    check(s.x("getwindowname", s.window).strip() == TITLE, "window title")
+    check(s.window_size() == (800, 400), f"client area {s.window_size()}, not 800x400")
+    lines = s.wait_prompt(HOME_PROMPT)
+    check(lines[0] == "Quorvane I [version 1.0] Terminal Environment", f"banner: {lines[0]!r}")
+    check(lines[1] != "" and lines[2] == "", "second banner line, then an empty line")
+    check(lines[3].rstrip(CURSOR) == HOME_PROMPT, f"prompt line: {lines[3]!r}")
+    # The block cursor stands in cell 20, right after the prompt, and blinks.
+    wait_until("the cursor shown", lambda: s.screen()[3] == HOME_PROMPT + CURSOR, 5, 0.05)
+    wait_until("the cursor hidden", lambda: s.screen()[3] == HOME_PROMPT, 5, 0.05)
+
+    s.type("abx")
+    s.key("BackSpace")
+    s.wait_screen("the typed line", lambda l: l[3].rstrip(CURSOR) == HOME_PROMPT + "ab")
+    s.key("BackSpace")
+    s.key("BackSpace")
+    s.enter("about")
+    lines = s.wait_prompt(HOME_PROMPT)
+    check("  Version  : 1.0 [Windows AMD64-bit]" in lines, "about names the Windows target")
+
+    s.enter("cls")
+    s.wait_screen("cls", lambda l: l[0] == "" and l[1].rstrip(CURSOR) == HOME_PROMPT)
+    s.enter("cd C:\\windows\\Fonts")
+    s.wait_prompt("C:\\windows\\Fonts>")
+    s.enter("cd ..")
+    s.wait_prompt("C:\\windows>")
+    s.enter("cd Q:\\nowhere")
+    lines = s.wait_prompt("C:\\windows>")
+    check("The system cannot find the path specified." in lines, "failed cd message")
+
+    s.enter("cls")
+    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == "C:\\windows>")
+    # A cmd.exe built-in; its "\r\n" leaves a blank cell and then an empty line.
+    s.enter("echo hello there")
+    lines = s.wait_prompt("C:\\windows>")
+    check(lines[1:4] == ["C:\\windows>echo hello there", "hello there", ""],
+          f"echo output: {lines[:5]}")
+    # A child's standard error reaches the console too.
+    s.enter(f"cd {windows_path(s.bin_dir)}")
+    bin_prompt = windows_path(s.bin_dir) + ">"
+    s.wait_prompt(bin_prompt)
+    s.enter("cls")
+    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == bin_prompt)
+    s.enter("wine_client bogus")
+    lines = s.wait_prompt(bin_prompt)
+    check(any(l.startswith("usage: wine_client window") for l in lines), "child stderr shown")
+    # A line of more than 500 bytes reaches cmd.exe whole.
+    long_file = os.path.join(s.bin_dir, "long-line.txt")
+    if os.path.exists(long_file):
+        os.remove(long_file)
+    word = "0123456789" * 60
+    s.type(f"echo {word}>long-line.txt", delay_ms=8)
+    s.key("Return")
+    s.wait_prompt(bin_prompt)
+    with open(long_file, "rb") as written:
+        check(written.read() == word.encode() + b"\r\n", "the 600-byte echo arrived whole")
+    os.remove(long_file)
+
+    check(s.close() == 0, "exit status after closing the window")
+    check(s.stdout_text().startswith("Quorvane I launched."), "start-up line on stdout")
+
+
+def square_runs(samples):
+    """True when samples hold whole runs of 50 at 8000 followed by 50 at -8000."""
+    text = "".join("H" if v == 8000 else "L" if v == -8000 else "." for v in samples)
+    return ("L" + "H" * 50 + "L" * 50 + "H") in text
+
+
+RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+WHITE, MAGENTA = (255, 255, 255), (255, 0, 255)
+
+
+class DrawingClient:
+    """qv_test_client, the drawing client shared with the Linux host's tests, run from the
+    terminal's shell: one scenario per run, held in graphics mode until released."""
+
+    def __init__(self, s):
+        self.s = s
+        self.reply = os.path.join(s.bin_dir, "client-reply.txt")
+        self.hold = os.path.join(s.bin_dir, "client-hold")
+        self.tidy()
+
+    def tidy(self):
+        for path in (self.reply, self.hold):
+            if os.path.exists(path):
+                os.remove(path)
+
+    def start(self, scenario):
+        self.tidy()
+        self.s.enter(f"qv_test_client {scenario} client-reply.txt client-hold")
+
+    def handle(self):
+        text = wait_until("the client's reply", lambda: os.path.exists(self.reply)
+                          and open(self.reply).read().strip())
+        return int(text, 16)
+
+    def release(self, prompt):
+        open(self.hold, "w").close()
+        self.s.wait_prompt(prompt)
+        self.tidy()
+
+
+def window_as_win32_sees_it(s):
+    """Handle, title and client size of the terminal window, asked from inside Wine."""
+    line = s.wine("wine_client.exe", "window").strip()
+    fields = dict(field.split("=", 1) for field in line.replace(f"title={TITLE}", "").split())
+    check("title=" + TITLE in line, f"the window's title as Win32 reads it: {line!r}")
+    return int(fields["hwnd"], 16), fields["client"]
+
+
+def graphics(s):
+    s.enter(f"cd {windows_path(s.bin_dir)}")
+    prompt = windows_path(s.bin_dir) + ">"
+    s.wait_prompt(prompt)
+    client = DrawingClient(s)
+    try:
+        # Hello and a red clear in one write: red in the frame of the handshake.
+        client.start("red")
+        s.wait_picture("the whole window red", Picture(800, 400, RED))
+        handle, size = window_as_win32_sees_it(s)
+        check(client.handle() == handle, "the handshake reply is not the window's HWND")
+        check(size == "800x400", f"client area {size} as Win32 reads it")
+        client.release(prompt)
+
+        client.start("draw")
+        want = Picture(800, 400)
+        want.text(10, 10, "Hi", WHITE, s.shapes)
+        want.fill(100, 50, 101, 1, GREEN)
+        want.fill(100, 100, 30, 20, MAGENTA)
+        rx, ry = 30, 20
+        for dy in range(-ry, ry + 1):
+            for dx in range(-rx, rx + 1):
+                if dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry:
+                    want.put(400 + dx, 200 + dy, BLUE)
+        for i, colour in enumerate([RED, GREEN, BLUE, (255, 255, 0), (0, 255, 255), MAGENTA]):
+            want.put(600 + i % 3, 100 + i // 3, colour)
+        s.wait_picture("text, line, rectangle, ellipse and bitmap", want)
+        client.release(prompt)
+
+        # Scale 2: the top-left 400 x 200 fill the window, every pixel a 2 x 2 block.
+        client.start("scale")
+        want = Picture(800, 400)
+        want.fill(0, 0, 2, 2, RED)
+        want.fill(2, 0, 2, 2, GREEN)
+        want.fill(798, 398, 2, 2, RED)
+        s.wait_picture("the top-left quarter magnified twice", want)
+        client.release(prompt)
+
+        # Resize and clear in one write: the clear fills the new client area.
+        client.start("resize")
+        s.wait_picture("a 640x480 window, all blue", Picture(640, 480, BLUE))
+        check(window_as_win32_sees_it(s)[1] == "640x480", "client area after OP_RESIZE")
+        client.release(prompt)
+        check(s.window_size() == (640, 480), "the window keeps the client's size")
+
+        # The tone: whole 441 Hz periods of 8000 and -8000 in the capture, then silence.
+        client.start("tone")
+        wait_until("the square wave in the capture", lambda: square_runs(s.samples()), 10, 0.3)
+        client.release(prompt)
+        time.sleep(1.0)
+        start = len(s.samples())
+        time.sleep(1.5)
+        tail = s.samples(start)
+        check(len(tail) > 0 and not any(tail), "sound after the client ended")
+    finally:
+        client.tidy()
+    check(s.close() == 0, "exit status")
+
+
+def clients_left():
+    return processes(CLIENT)
+
+
+def processes_scenario(s):
+    s.enter(f"cd {windows_path(s.bin_dir)}")
+    prompt = windows_path(s.bin_dir) + ">"
+    s.wait_prompt(prompt)
+
+    # cmd.exe starts the client in the background and ends: the job ends the client.
+    s.enter("start /b wine_client sleep")
+    s.wait_prompt(prompt)
+    wait_until("no client left after start /b", lambda: not clients_left(), 10)
+
+    # A grandchild the command left running is ended with the command.
+    s.enter("wine_client spawn")
+    s.wait_prompt(prompt)
+    wait_until("no grandchild left", lambda: not clients_left(), 10)
+
+    # An exit code of 259 still ends the command.
+    s.enter("cls")
+    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
+    s.enter("exit 259")
+    s.wait_prompt(prompt, 20)
+
+    # A client that asks for graphics and never reads the reply does not stall the frames.
+    s.enter("wine_client noread")
+    wait_until("the red clear of a client that never reads",
+               lambda: s.shot().only((255, 0, 0)), 6)
+    s.wait_prompt(prompt, 20)
+
+    # Ctrl+C ends a running command and everything in it.
+    s.enter("cls")
+    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
+    s.enter("wine_client sleep")
+    wait_until("the client running", clients_left, 20)
+    s.key("ctrl+c")
+    lines = s.wait_prompt(prompt)
+    check(any(l.endswith("^C") for l in lines), "^C shown")
+    wait_until("no client left after Ctrl+C", lambda: not clients_left(), 10)
+
+    # Closing the window with a child running: exit status 0, nothing left behind.
+    s.enter("wine_client sleep")
+    wait_until("the client running", clients_left, 20)
+    check(s.close() == 0, "exit status with a child running")
+    wait_until("no client left after closing", lambda: not clients_left(), 10)
+
+
+def graphics_shown(s, prompt):
+    """A screenshot in which no console line shows the prompt and something is drawn."""
+    shot = s.shot()
+    lines = shot.lines(s.glyphs)
+    drawn = shot.count((0, 0, 0)) < shot.width * shot.height
+    return shot if drawn and not any(prompt in line for line in lines) else None
+
+
+def most_common_colour(raw_path):
+    """The commonest pixel of a raw ARGB file as RGB, and how often it occurs."""
+    with open(raw_path, "rb") as raw:
+        data = raw.read()
+    counts = {}
+    for at in range(0, len(data), 4):
+        rgb = (data[at + 2], data[at + 1], data[at])
+        counts[rgb] = counts.get(rgb, 0) + 1
+    return max(counts.items(), key=lambda item: item[1])
+
+
+def demos(s):
+    s.enter(f"cd {windows_path(s.bin_dir)}")
+    prompt = windows_path(s.bin_dir) + ">"
+    s.wait_prompt(prompt)
+    white = (255, 255, 255)
+
+    s.enter("wireframe")
+    first = wait_until("the cube", lambda: graphics_shown(s, prompt), 30)
+    # The title under the cube is drawn over it in white, in whole cells.
+    check(first.lines(s.glyphs, white)[17][32:] == "3D Wireframe Cube", "cube title")
+    check(first.count(white) > 2000, "the cube's lines")
+    wait_until("the cube turning", lambda: s.shot().rgb != first.rgb, 10)
+    s.hold("q")
+    s.wait_prompt(prompt, 20)
+
+    s.enter("bouncing")
+    first = wait_until("the logos", lambda: graphics_shown(s, prompt), 30)
+    check(first.lines(s.glyphs, white)[:2] == ["Bouncing Logo", "Press 'Q' to exit."],
+          "bouncing caption")
+    colour, per_logo = most_common_colour(os.path.join(s.bin_dir, "icon.raw"))
+    check(first.count(colour) >= per_logo, "at least one logo's worth of its main colour")
+    wait_until("the logos moving", lambda: s.shot().rgb != first.rgb, 10)
+    s.hold("q")
+    s.wait_prompt(prompt, 20)
+    check(s.close() == 0, "exit status")
+
+
+def no_audio(s):
+    # With both of Wine's audio drivers switched off no wave device opens.
+    s.launch(WINEDLLOVERRIDES="mscoree,mshtml,winepulse.drv,winealsa.drv=")
+    try:
+        status = s.terminal.wait(60)
+    except subprocess.TimeoutExpired:
+        raise TestFailure("Terminal.exe without an audio device did not end (a message box?)")
+    check(status == 255, f"exit status {status} without an audio device, not -1")
+    check(s.stdout_text() == "", "nothing logged before the audio device failed")
+
+
+SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
+             "demos": demos, "no_audio": no_audio}
+
+
+# Programs that other parts of the tree provide; without them a scenario is skipped.
+NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"]}
+
+
+def main():
+    bin_dir, glyphs, display, scenario = sys.argv[1:5]
+    missing = [p for p in NEEDS.get(scenario, []) if not os.path.exists(os.path.join(bin_dir, p))]
+    if missing:
+        print(f"skipped {scenario}: not built in this tree: {' '.join(missing)}")
+        return 77
+    try:
+        with Session(bin_dir, glyphs, int(display), scenario != "no_audio") as session:
+            SCENARIOS[scenario](session)
+    except TestFailure as failure:
+        print(f"FAILED {scenario}: {failure}")
+        return 1
+    print(f"passed {scenario}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
