@@ -17,7 +17,7 @@ int main() {
     static uint8_t logo[kLogoBytes];
     const char* why = "";
     if (iconRead("icon.raw", logo, &why) == -1) {
-        fprintf(stderr, "error: icon.raw %s.\n", why);
+        fprintf(stderr, "error: %s.\n", why);
         return -1;
     }
     sendLogo(logo);

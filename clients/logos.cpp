@@ -58,7 +58,7 @@ int update_ents(int i, int32_t W, int32_t H) {
 int iconRead(const char* path, uint8_t* pixels, const char** why) {
     FILE* f = fopen(path, "rb");
     if (!f) {
-        *why = "cannot open";
+        *why = "cannot open icon.raw";
         return -1;
     }
     // A longer file shows itself by a byte after the logo, without seeking.
@@ -67,11 +67,11 @@ int iconRead(const char* path, uint8_t* pixels, const char** why) {
     bool failed = ferror(f) != 0;
     fclose(f);
     if (failed) {
-        *why = "cannot read";
+        *why = "cannot read icon.raw";
         return -1;
     }
     if (got != size_t(kLogoBytes) || longer) {
-        *why = "is not 16384 bytes (64 x 64 raw ARGB)";
+        *why = "icon.raw is not 16384 bytes (a 64 x 64 raw ARGB picture)";
         return -1;
     }
     return 0;
