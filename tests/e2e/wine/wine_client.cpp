@@ -2,7 +2,7 @@
 //   wine_client window  prints the terminal window as Win32 sees it: handle, title, client size
 //   wine_client sleep   stays alive for five minutes (a child that outlives its command)
 //   wine_client spawn   starts "wine_client sleep" as its own child and ends at once
-//   wine_client noread  asks for graphics mode, never reads the reply, ends after 8 s
+//   wine_client noread  asks for graphics mode, never reads the reply, ends after a minute
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -58,7 +58,7 @@ int helloWithoutReading()
 {
     const uint8_t hello[] = {0x01, 0x09, 0x00, 0x00, 0xFF, 0xFF, 0x06};
     _write(1, hello, sizeof(hello));
-    Sleep(8000);
+    Sleep(60000);
     return 0;
 }
 

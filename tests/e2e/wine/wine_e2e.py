@@ -24,8 +24,8 @@ def console(s):
     check(lines[1] != "" and lines[2] == "", "second banner line, then an empty line")
     check(lines[3].rstrip(CURSOR) == HOME_PROMPT, f"prompt line: {lines[3]!r}")
     # The block cursor stands in cell 20, right after the prompt, and blinks.
-    wait_until("the cursor shown", lambda: s.screen()[3] == HOME_PROMPT + CURSOR, 5, 0.05)
-    wait_until("the cursor hidden", lambda: s.screen()[3] == HOME_PROMPT, 5, 0.05)
+    wait_until("the cursor shown", lambda: s.screen()[3] == HOME_PROMPT + CURSOR, 15, 0.05)
+    wait_until("the cursor hidden", lambda: s.screen()[3] == HOME_PROMPT, 15, 0.05)
 
     s.type("abx")
     s.key("BackSpace")
@@ -173,7 +173,7 @@ def graphics(s):
 
         # The tone: whole 441 Hz periods of 8000 and -8000 in the capture, then silence.
         client.start("tone")
-        wait_until("the square wave in the capture", lambda: square_runs(s.samples()), 10, 0.3)
+        wait_until("the square wave in the capture", lambda: square_runs(s.samples()), 30, 0.3)
         client.release(prompt)
         time.sleep(1.0)
         start = len(s.samples())
@@ -197,40 +197,42 @@ def processes_scenario(s):
     # cmd.exe starts the client in the background and ends: the job ends the client.
     s.enter("start /b wine_client sleep")
     s.wait_prompt(prompt)
-    wait_until("no client left after start /b", lambda: not clients_left(), 10)
+    wait_until("no client left after start /b", lambda: not clients_left())
 
     # A grandchild the command left running is ended with the command.
     s.enter("wine_client spawn")
     s.wait_prompt(prompt)
-    wait_until("no grandchild left", lambda: not clients_left(), 10)
+    wait_until("no grandchild left", lambda: not clients_left())
 
     # An exit code of 259 still ends the command.
     s.enter("cls")
     s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
     s.enter("exit 259")
-    s.wait_prompt(prompt, 20)
+    s.wait_prompt(prompt)
 
-    # A client that asks for graphics and never reads the reply does not stall the frames.
+    # A client that asks for graphics and never reads the reply does not stall the frames:
+    # its red clear shows while it still runs, and Ctrl+C still ends it.
     s.enter("wine_client noread")
     wait_until("the red clear of a client that never reads",
-               lambda: s.shot().only((255, 0, 0)), 6)
-    s.wait_prompt(prompt, 20)
+               lambda: s.shot().only((255, 0, 0)), 30)
+    s.key("ctrl+c")
+    s.wait_prompt(prompt)
 
     # Ctrl+C ends a running command and everything in it.
     s.enter("cls")
     s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
     s.enter("wine_client sleep")
-    wait_until("the client running", clients_left, 20)
+    wait_until("the client running", clients_left)
     s.key("ctrl+c")
     lines = s.wait_prompt(prompt)
     check(any(l.endswith("^C") for l in lines), "^C shown")
-    wait_until("no client left after Ctrl+C", lambda: not clients_left(), 10)
+    wait_until("no client left after Ctrl+C", lambda: not clients_left())
 
     # Closing the window with a child running: exit status 0, nothing left behind.
     s.enter("wine_client sleep")
-    wait_until("the client running", clients_left, 20)
+    wait_until("the client running", clients_left)
     check(s.close() == 0, "exit status with a child running")
-    wait_until("no client left after closing", lambda: not clients_left(), 10)
+    wait_until("no client left after closing", lambda: not clients_left())
 
 
 def graphics_shown(s, prompt):
@@ -259,23 +261,23 @@ def demos(s):
     white = (255, 255, 255)
 
     s.enter("wireframe")
-    first = wait_until("the cube", lambda: graphics_shown(s, prompt), 30)
+    first = wait_until("the cube", lambda: graphics_shown(s, prompt))
     # The title under the cube is drawn over it in white, in whole cells.
     check(first.lines(s.glyphs, white)[17][32:] == "3D Wireframe Cube", "cube title")
     check(first.count(white) > 2000, "the cube's lines")
-    wait_until("the cube turning", lambda: s.shot().rgb != first.rgb, 10)
+    wait_until("the cube turning", lambda: s.shot().rgb != first.rgb, 20)
     s.hold("q")
-    s.wait_prompt(prompt, 20)
+    s.wait_prompt(prompt)
 
     s.enter("bouncing")
-    first = wait_until("the logos", lambda: graphics_shown(s, prompt), 30)
+    first = wait_until("the logos", lambda: graphics_shown(s, prompt))
     check(first.lines(s.glyphs, white)[:2] == ["Bouncing Logo", "Press 'Q' to exit."],
           "bouncing caption")
     colour, per_logo = most_common_colour(os.path.join(s.bin_dir, "icon.raw"))
     check(first.count(colour) >= per_logo, "at least one logo's worth of its main colour")
-    wait_until("the logos moving", lambda: s.shot().rgb != first.rgb, 10)
+    wait_until("the logos moving", lambda: s.shot().rgb != first.rgb, 20)
     s.hold("q")
-    s.wait_prompt(prompt, 20)
+    s.wait_prompt(prompt)
     check(s.close() == 0, "exit status")
 
 

@@ -25,7 +25,8 @@ def check(condition, message):
         raise TestFailure(message)
 
 
-def wait_until(what, probe, timeout=20.0, interval=0.1):
+# Generous limits: on a loaded shared machine a Wine window has been seen to lag 20 s behind.
+def wait_until(what, probe, timeout=40.0, interval=0.1):
     """Calls probe until it returns something true; fails naming what was awaited."""
     deadline = time.monotonic() + timeout
     last = None
@@ -226,17 +227,21 @@ class Session:
     def screen(self):
         return self.shot().lines(self.glyphs)
 
-    def wait_picture(self, what, picture, timeout=20.0):
+    def wait_picture(self, what, picture, timeout=60.0):
         """Waits until the window shows exactly picture; fails with the first difference."""
         difference = ["nothing taken"]
+        last = [None]
 
         def probe():
-            difference[0] = picture.first_difference(self.shot())
+            last[0] = self.shot()
+            difference[0] = picture.first_difference(last[0])
             return difference[0] is None
         try:
             wait_until(what, probe, timeout)
         except TestFailure:
-            raise TestFailure(f"timed out waiting for {what}: {difference[0]}")
+            screen = "\n".join(last[0].lines(self.glyphs)) if last[0] else ""
+            raise TestFailure(f"timed out waiting for {what}: {difference[0]}; "
+                              f"the screen read:\n{screen}")
 
     def wine(self, *args):
         """Runs a program of the build's folder in the terminal's Wine, returns its output."""
@@ -259,7 +264,7 @@ class Session:
         time.sleep(seconds)
         self.x("keyup", name)
 
-    def wait_screen(self, what, predicate, timeout=20.0):
+    def wait_screen(self, what, predicate, timeout=40.0):
         """Waits for a screen whose text lines satisfy predicate; returns those lines."""
         seen = []
 
@@ -272,7 +277,7 @@ class Session:
             raise TestFailure(f"timed out waiting for {what}; the screen read:\n"
                               + "\n".join(seen))
 
-    def wait_prompt(self, prompt, timeout=20.0):
+    def wait_prompt(self, prompt, timeout=40.0):
         """Waits until the last non-empty line is prompt (with or without the cursor)."""
         def ready(lines):
             text = [l for l in lines if l]
