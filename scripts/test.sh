@@ -19,7 +19,7 @@ ctest --test-dir build/native --output-on-failure -j 4
 # float-cast-overflow is not part of "undefined" in GCC; the mixer's saturation tests need it.
 step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -DQV_HOST=OFF -DQV_SANITIZE=address,undefined,float-cast-overflow >/dev/null
-cmake --build build/sanitize -j "$jobs" --target unit_tests
+cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -R '^unit_'
 
 step "Windows build, unit, qvrender and end-to-end tests under Wine"

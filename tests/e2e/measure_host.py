@@ -21,6 +21,7 @@ from qv_e2e import Session, wait_until
 
 TRACED = "execve,clone,clone3,vfork,wait4,clock_nanosleep,nanosleep"
 LINE = re.compile(r"^(\d+) +(\d+\.\d+) (\w+)\((.*)$")
+RESUMED = re.compile(r"^(\d+) +\d+\.\d+ <\.\.\. \w+ resumed>(.*)$")
 # A wait4 that returned a process id (not 0, not an error, not split by another thread).
 REAPED = re.compile(r"\) = [1-9]\d*$")
 
@@ -43,13 +44,19 @@ class TracedSession(Session):
             qv_e2e.CONFIG.terminal = real
 
     def events(self):
-        """(pid, time, call, rest) of every traced call so far."""
-        result = []
+        """(pid, time, call, rest) of every traced call so far; a call that strace split
+        because another thread ran ("<unfinished ...>", "<... resumed>") is joined again."""
+        result, unfinished = [], {}
         with open(self.trace) as f:
             for line in f:
                 m = LINE.match(line)
-                if m:
-                    result.append((int(m[1]), float(m[2]), m[3], m[4]))
+                if m and line.rstrip().endswith("<unfinished ...>"):
+                    unfinished[int(m[1])] = (float(m[2]), m[3], m[4])
+                elif m:
+                    result.append((int(m[1]), float(m[2]), m[3], m[4].rstrip()))
+                elif (r := RESUMED.match(line)) and int(r[1]) in unfinished:
+                    start, call, head = unfinished.pop(int(r[1]))
+                    result.append((int(r[1]), start, call, head + r[2].rstrip()))
         return result
 
     def main_pid(self):
@@ -91,7 +98,11 @@ def command_time(s, line):
                  if pid == main and call == "wait4" and t >= start and REAPED.search(rest)]
         return spawned and ended and (spawned[0][0], ended[0])
 
-    began, ended = wait_until(reaped, 60, f"'{line}' to end")
+    try:
+        began, ended = wait_until(reaped, 60, f"'{line}' to end")
+    except AssertionError:
+        s.screenshot().save(os.path.join(qv_e2e.CONFIG.work, "command-timeout.ppm"))
+        raise
     return ended - began
 
 

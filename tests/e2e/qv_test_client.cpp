@@ -11,6 +11,7 @@
 //   scale   a few marked pixels, then OP_SCALE 2
 //   resize  OP_RESIZE 640x480 and a blue clear in one write
 //   huge    the same with OP_RESIZE 65535x65535, more than any screen holds
+//   same    a blue clear, then OP_RESIZE 800x400, the size the window already has
 //   probe   a 10x10 rectangle and a blit of bitmap 1, all with the state left as found
 //   tone    channel 0: square wave 441 Hz, volume 100
 #include "stream/protocol.h"
@@ -155,6 +156,10 @@ int main(int argc, char** argv)
         draw();
     } else if (scenario == "scale") {
         scale();
+    } else if (scenario == "same") {
+        colour(0xFF0000FF);
+        u8(OP_CLEAR);
+        op4(OP_RESIZE, 800, 400);
     } else if (scenario == "resize" || scenario == "huge") {
         const uint16_t side = scenario == "huge" ? 65535 : 0;
         op4(OP_RESIZE, side ? side : 640, side ? side : 480);

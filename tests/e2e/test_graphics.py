@@ -69,8 +69,9 @@ class Graphics(TerminalCase):
         self.end_client(s)
 
     def test_resize_then_clear_in_one_write_fills_the_new_size(self):
-        # A size beyond the screen (Xvfb's is 1280x1024, no window frame) is held to it.
-        for scenario, size in (("resize", (640, 480)), ("huge", (1280, 1024))):
+        # A size beyond the screen (Xvfb's is 1280x1024, no window frame) is held to it; the
+        # size the window has already changes nothing, so the picture drawn before stays.
+        for scenario, size in (("resize", (640, 480)), ("huge", (1280, 1024)), ("same", (800, 400))):
             with self.subTest(scenario):
                 s = self.start(scenario)
                 # Screenshots hold only what is on the screen: the window goes to its corner.

@@ -53,15 +53,16 @@ void ShowStartupError(const char* text)
 
 bool OpenWindow()
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // X11 even on a Wayland desktop (XWayland): the handshake hands out an X window id.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     // A software window surface: a renderer could replace the X window under us.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ShowStartupError("Failed to open the display");
         return false;
     }
-    Host.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    Host.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kInitialWidth,
+                                   kInitialHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (Host.window == nullptr) {
         ShowStartupError("Failed to create window");
         return false;
@@ -177,8 +178,13 @@ void ResizeWindow(uint16_t width, uint16_t height)
     UsableClientSize(w, h);
     SDL_SetWindowSize(Host.window, w, h);
     // SDL reports the asked size at once; the X server's answer arrives as a size event.
-    SDL_GetWindowSize(Host.window, &Host.clientWidth, &Host.clientHeight);
-    CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+    SDL_GetWindowSize(Host.window, &w, &h);
+    // Like a window system's size notification: only a change re-creates the framebuffer.
+    if (w != Host.clientWidth || h != Host.clientHeight) {
+        Host.clientWidth = w;
+        Host.clientHeight = h;
+        CreateHeapFramebuffer(w, h);
+    }
 }
 
 uint64_t WindowHandle()

@@ -1,0 +1,4 @@
+// pixconv inputFile outputFile
+#include "pixconv.h"
+
+int main(int argc, char** argv) { return pixconvRun(argc, argv); }
