@@ -16,4 +16,11 @@ if ! xdpyinfo >/dev/null 2>&1; then
   exit 1
 fi
 export PATH="$PWD:$PATH"
-exec ./Terminal
+status=0
+./Terminal || status=$?
+# Terminal ends silently with 255 when no audio device opens; say what to try.
+if [ "$status" -eq 255 ]; then
+  echo >&2
+  echo "Terminal ended at start-up (status 255). Without another message, no audio output device could be opened; SDL_AUDIODRIVER=dummy make run starts it without sound." >&2
+fi
+exit "$status"
