@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that are missing.
-# Runs unattended (no standard input); needs root or sudo.
+# Runs unattended (no standard input); needs root or sudo. Recommended packages come too:
+# Wine's X11 driver relies on several of them (XRender, XRandR, ...).
 set -euo pipefail
 
 packages=(
@@ -22,4 +23,4 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+$sudo apt-get install -y -qq "${missing[@]}" </dev/null
