@@ -35,4 +35,5 @@ void UpdateFrame();
 void FinishCommand();
 
 // Ctrl+C: while a command runs, writes "^C", ends it and all it started as if it had ended.
+// Nothing when no command runs or the running one is already over (a built-in, a failed launch).
 void InterruptCommand();
