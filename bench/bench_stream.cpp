@@ -13,23 +13,9 @@
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
 #include "stream/protocol.h"
+#include "stream_bytes.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& out, int value)
-{
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-void Put(Bytes& out, uint8_t opcode, int first, int second)
-{
-    out.push_back(opcode);
-    Put16(out, first);
-    Put16(out, second);
-}
 
 // What a game-like client sends: colours, moves, short lines, small boxes and discs, a word
 // of text and 8 x 8 blits, spread over an 800 x 400 window. Sound commands are left out:
@@ -40,14 +26,10 @@ Bytes MixedStream(size_t atLeast)
     for (int k = 0; out.size() < atLeast; ++k) {
         const int x = (k * 37) % 780;
         const int y = (k * 53) % 380;
-        out.insert(out.end(), {OP_COLOR, uint8_t(k), uint8_t(k >> 3), 0x80, 0xFF});
-        Put(out, OP_MOVE, x, y);
-        Put(out, OP_LINE, x + 9, y + 4);
-        Put(out, OP_RECT, 4, 3);
-        Put(out, OP_ELLIPSE, 2, 2);
-        out.insert(out.end(), {OP_SELECT_BITMAP, uint8_t(k % 4), OP_BLIT});
-        out.insert(out.end(), {OP_TEXT, 0, 0, 3, 0, 'a', 'b', 'c'});
-        out.insert(out.end(), {OP_SCALE, 1, 0x0C});
+        Append(out, {Cmd(OP_COLOR, {uint8_t(k), uint8_t(k >> 3), 0x80, 0xFF}),
+                     Cmd16(OP_MOVE, x, y), Cmd16(OP_LINE, x + 9, y + 4), Cmd16(OP_RECT, 4, 3),
+                     Cmd16(OP_ELLIPSE, 2, 2), Cmd(OP_SELECT_BITMAP, {uint8_t(k % 4)}), Cmd(OP_BLIT),
+                     TextCmd("abc"), Cmd(OP_SCALE, {1}), Cmd(0x0C)});
     }
     return out;
 }
@@ -57,10 +39,9 @@ Bytes StateOnlyStream(size_t atLeast)
 {
     Bytes out;
     for (int k = 0; out.size() < atLeast; ++k) {
-        out.insert(out.end(), {OP_COLOR, uint8_t(k), 0x20, 0x40, 0xFF});
-        Put(out, OP_MOVE, k % 800, k % 400);
-        out.insert(out.end(), {OP_SELECT_BITMAP, uint8_t(k), OP_SCALE, 1, 0x0C});
-        Put(out, OP_AUDIO_MASTER, 100, 256);
+        Append(out, {Cmd(OP_COLOR, {uint8_t(k), 0x20, 0x40, 0xFF}), Cmd16(OP_MOVE, k % 800, k % 400),
+                     Cmd(OP_SELECT_BITMAP, {uint8_t(k)}), Cmd(OP_SCALE, {1}), Cmd(0x0C),
+                     Cmd16(OP_AUDIO_MASTER, 100, 256)});
     }
     return out;
 }

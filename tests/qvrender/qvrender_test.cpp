@@ -18,40 +18,13 @@
 #include "run_program.h"
 #include "stream/bitmap_store.h"
 #include "stream/graphics_state.h"
+#include "stream_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string QvrenderPath;
-
-using Bytes = std::vector<uint8_t>;
-
-// The command stream, written as a client writes it.
-void U16(Bytes& s, uint16_t v)
-{
-    s.push_back(uint8_t(v));
-    s.push_back(uint8_t(v >> 8));
-}
-void Op(Bytes& s, uint8_t op, int a, int b)
-{
-    s.push_back(op);
-    U16(s, uint16_t(a));
-    U16(s, uint16_t(b));
-}
-void Color(Bytes& s, uint32_t argb)
-{
-    s.push_back(0x09);
-    for (int i = 0; i < 4; ++i) {
-        s.push_back(uint8_t(argb >> (8 * i)));
-    }
-}
-void Text(Bytes& s, const std::string& text)
-{
-    s.insert(s.end(), {0x14, 0, 0});
-    U16(s, uint16_t(text.size()));
-    s.insert(s.end(), text.begin(), text.end());
-}
 
 void WriteFile(const std::string& path, const Bytes& bytes)
 {
@@ -178,31 +151,32 @@ const uint8_t kBitmap[2 * 2 * 4] = {
 // A scene that uses every drawing command; its first command asks for an 80 x 60 window.
 Bytes Scene()
 {
-    Bytes s{0x01};
-    Op(s, 0x07, 80, 60);
-    Color(s, 0x00302010);  // alpha 0 must still show as the colour
-    s.push_back(0x06);
-    Color(s, 0xFFFF0000);
-    Op(s, 0x0A, 5, 5);
-    Op(s, 0x11, 10, 6);
-    Color(s, 0xFF00FF00);
-    Op(s, 0x0A, 2, 40);
-    Op(s, 0x10, 70, 50);
-    Op(s, 0x10, -5, 10);
-    Color(s, 0xFF0000FF);
-    Op(s, 0x0A, 40, 20);
-    Op(s, 0x12, 12, 7);
-    s.push_back(0x0C);  // not an opcode: skipped
-    s.insert(s.end(), {0x04, 3});
-    Op(s, 0x05, 2, 2);
-    s.insert(s.end(), std::begin(kBitmap), std::end(kBitmap));
-    Op(s, 0x0A, 60, 2);
-    s.push_back(0x13);
-    Color(s, 0xFFFFFFFF);
-    Op(s, 0x0A, 3, 14);
-    Text(s, "Hi\nA?");
-    Op(s, 0x11, 4, 4);  // at the pen the text left behind
-    return s;
+    return Cat({
+        Cmd(0x01),
+        Cmd16(0x07, 80, 60),
+        ColorCmd(0x00302010),  // alpha 0 must still show as the colour
+        Cmd(0x06),
+        ColorCmd(0xFFFF0000),
+        Cmd16(0x0A, 5, 5),
+        Cmd16(0x11, 10, 6),
+        ColorCmd(0xFF00FF00),
+        Cmd16(0x0A, 2, 40),
+        Cmd16(0x10, 70, 50),
+        Cmd16(0x10, -5, 10),
+        ColorCmd(0xFF0000FF),
+        Cmd16(0x0A, 40, 20),
+        Cmd16(0x12, 12, 7),
+        Cmd(0x0C),  // not an opcode: skipped
+        Cmd(0x04, {3}),
+        Cmd16(0x05, 2, 2),
+        Bytes(std::begin(kBitmap), std::end(kBitmap)),
+        Cmd16(0x0A, 60, 2),
+        Cmd(0x13),
+        ColorCmd(0xFFFFFFFF),
+        Cmd16(0x0A, 3, 14),
+        TextCmd("Hi\nA?"),
+        Cmd16(0x11, 4, 4),  // at the pen the text left behind
+    });
 }
 
 // The same scene drawn by direct calls, in this process.
@@ -295,10 +269,7 @@ TEST_F(QvrenderTest, ResizeRecreatesTheFramebufferWithinItsBound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        Bytes stream;
-        Op(stream, 0x07, c.width, c.height);
-        Color(stream, 0xFF123456);
-        stream.push_back(0x06);
+        const Bytes stream = Cat({Cmd16(0x07, c.width, c.height), ColorCmd(0xFF123456), Cmd(0x06)});
         WriteFile("resize.bin", stream);
         const Outcome run = Qvrender("-s 64x48 resize.bin out.png");
         ASSERT_EQ(run.status, 0) << run.err;
@@ -335,11 +306,7 @@ TEST_F(QvrenderTest, AnIncompleteLastCommandIsDiscarded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes stream;
-        Color(stream, 0xFF00FF00);
-        stream.push_back(0x06);
-        Color(stream, 0xFFFF0000);
-        stream.insert(stream.end(), c.tail.begin(), c.tail.end());
+        const Bytes stream = Cat({ColorCmd(0xFF00FF00), Cmd(0x06), ColorCmd(0xFFFF0000), c.tail});
         WriteFile("cut.bin", stream);
         const Outcome run = Qvrender("-s 16x24 cut.bin out.png");
         ASSERT_EQ(run.status, 0) << run.err;
@@ -351,12 +318,8 @@ TEST_F(QvrenderTest, AnIncompleteLastCommandIsDiscarded)
 TEST_F(QvrenderTest, ReadsTheStreamFromStandardInputAsBinary)
 {
     // 0D 0A and 1A inside the colour: a text-mode read would change or end the stream.
-    Bytes stream{0x01};
-    Color(stream, 0xFF1A0A0D);
-    stream.push_back(0x06);
-    Op(stream, 0x0A, 1, 1);
-    Color(stream, 0xFF0D0A1A);
-    Op(stream, 0x11, 2, 1);
+    const Bytes stream = Cat({Cmd(0x01), ColorCmd(0xFF1A0A0D), Cmd(0x06), Cmd16(0x0A, 1, 1),
+                              ColorCmd(0xFF0D0A1A), Cmd16(0x11, 2, 1)});
     WriteFile("stdin.bin", stream);
     const Outcome run = Qvrender("-s 4x3 - out.png", "stdin.bin");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -371,10 +334,7 @@ TEST_F(QvrenderTest, ReadsTheStreamFromStandardInputAsBinary)
 TEST_F(QvrenderTest, ReplacesAnExistingOutput)
 {
     WriteFile("out.png", Bytes(100000, 'x'));
-    Bytes stream;
-    Color(stream, 0xFF0000FF);
-    stream.push_back(0x06);
-    WriteFile("blue.bin", stream);
+    WriteFile("blue.bin", Cat({ColorCmd(0xFF0000FF), Cmd(0x06)}));
     ASSERT_EQ(Qvrender("-s 3x2 blue.bin out.png").status, 0);
     EXPECT_EQ(ReadPng("out.png").rgb, std::vector<uint32_t>(6, 0x0000FFu));
 }
@@ -427,8 +387,7 @@ std::vector<int16_t> Noise(uint32_t seed, uint32_t frames)
 TEST_F(QvrenderTest, WritesTheSoundLeftPlayingSampleBySample)
 {
     const Bytes square = {0x01, 0x20, 0, 1, 0xB9, 0x01};  // channel 0, square, 441 Hz
-    Bytes louder = square;
-    Op(louder, 0x0B, 200, 256);
+    const Bytes louder = Cat({square, Cmd16(0x0B, 200, 256)});
     const Bytes noise = {0x20, 2, 4, 1, 0};  // channel 2, noise, 1 Hz
     struct Case {
         const char* what;
