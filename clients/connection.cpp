@@ -60,17 +60,16 @@ void cmd_color(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
     cmd_bytes(command, 5);
 }
 
-void cmd_move(int32_t x, int32_t y) {
-    cmd_u8(OP_MOVE);
+// Move and line share their layout: the opcode, then x and y.
+static void cmd_point(uint8_t opcode, int32_t x, int32_t y) {
+    cmd_u8(opcode);
     cmd_u16(x);
     cmd_u16(y);
 }
 
-void cmd_line(int32_t x, int32_t y) {
-    cmd_u8(OP_LINE);
-    cmd_u16(x);
-    cmd_u16(y);
-}
+void cmd_move(int32_t x, int32_t y) { cmd_point(OP_MOVE, x, y); }
+
+void cmd_line(int32_t x, int32_t y) { cmd_point(OP_LINE, x, y); }
 
 void cmd_text(const char* text, int length) {
     cmd_u8(OP_TEXT);
