@@ -1,6 +1,7 @@
 // Raster speed against the physical limit measured in the same run: writing the framebuffer's
 // pixels with std::fill. Each benchmark reports its ratio to that limit (or to a clear) as a
 // counter; 1.0 means as fast as the plain memory fill.
+#include "best_seconds.h"
 #include "raster/font.h"
 #include "raster/framebuffer.h"
 #include "raster/raster.h"
@@ -9,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -24,25 +24,6 @@ void MakeFrame()
 {
     CreateHeapFramebuffer(kWidth, kHeight);
     ResetGraphicsFields();
-}
-
-// Best time of one call over several short batches: the least disturbed estimate.
-double BestSeconds(const std::function<void()>& work)
-{
-    using Clock = std::chrono::steady_clock;
-    constexpr int kBatches = 15;
-    constexpr int kCallsPerBatch = 20;
-    double best = 1e30;
-    for (int b = 0; b < kBatches; ++b) {
-        const auto start = Clock::now();
-        for (int i = 0; i < kCallsPerBatch; ++i) {
-            work();
-            benchmark::ClobberMemory();
-        }
-        const std::chrono::duration<double> spent = Clock::now() - start;
-        best = std::min(best, spent.count() / kCallsPerBatch);
-    }
-    return best;
 }
 
 void PlainFill()
@@ -64,8 +45,8 @@ void FillScreenWithText()
 void ReportRatio(benchmark::State& state, const char* name, const std::function<void()>& subject,
                  const std::function<void()>& limit)
 {
-    const double subjectSeconds = BestSeconds(subject);
-    const double limitSeconds = BestSeconds(limit);
+    const double subjectSeconds = BestSecondsPerCall(subject);
+    const double limitSeconds = BestSecondsPerCall(limit);
     state.counters[name] = subjectSeconds / limitSeconds;
 }
 

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "best_seconds.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
 #include "stream/graphics_state.h"
@@ -46,26 +46,6 @@ Bytes StateOnlyStream(size_t atLeast)
     return out;
 }
 
-// Best of several rounds of repeating f for a few milliseconds: seconds per call.
-template <class F>
-double SecondsPerCall(F&& f)
-{
-    using Clock = std::chrono::steady_clock;
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        int calls = 0;
-        const auto start = Clock::now();
-        auto now = start;
-        while (now - start < std::chrono::milliseconds(20)) {
-            f();
-            ++calls;
-            now = Clock::now();
-        }
-        best = std::min(best, std::chrono::duration<double>(now - start).count() / calls);
-    }
-    return best;
-}
-
 void PrepareWindow()
 {
     CreateHeapFramebuffer(800, 400);
@@ -97,7 +77,7 @@ void InterpretStream(benchmark::State& state, const Bytes& stream)
         interpret();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
-    state.counters["vs_limit"] = SecondsPerCall(interpret) / SecondsPerCall(limit);
+    state.counters["vs_limit"] = BestSecondsPerCall(interpret) / BestSecondsPerCall(limit);
 }
 
 void BM_InterpretMixedStream(benchmark::State& state)
@@ -136,7 +116,7 @@ void BM_Blit64(benchmark::State& state)
     for (auto _ : state) {
         blit();
     }
-    state.counters["vs_limit"] = SecondsPerCall(blit) / SecondsPerCall(limit);
+    state.counters["vs_limit"] = BestSecondsPerCall(blit) / BestSecondsPerCall(limit);
 }
 // Wholly inside, and straddling the top-left corner (54 x 54 visible, same limit).
 BENCHMARK(BM_Blit64)->Args({100, 100})->Args({-10, -10})->Unit(benchmark::kNanosecond);
