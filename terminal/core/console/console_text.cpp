@@ -12,6 +12,7 @@
 #include "console/working_directory.h"
 #include "raster/font.h"
 #include "raster/framebuffer.h"
+#include "raster/raster.h"
 
 namespace {
 
@@ -108,16 +109,12 @@ bool CursorVisible()
     return FrameCounter % 20 < 10;
 }
 
-// The 10 x 20 block with its corner at (x, y), clipped per pixel.
+// The 10 x 20 block with its corner at (x, y); a corner past the framebuffer draws nothing,
+// and one within it fits FillRectangle's 32-bit coordinates.
 void FillCursor(int64_t x, int64_t y)
 {
-    const int64_t left = std::max<int64_t>(x, 0);
-    const int64_t top = std::max<int64_t>(y, 0);
-    const int64_t right = std::min<int64_t>(x + kGlyphWidth, Frame.width);
-    const int64_t bottom = std::min<int64_t>(y + kGlyphHeight, Frame.height);
-    for (int64_t row = top; row < bottom; ++row) {
-        uint32_t* line = Frame.pixels + row * Frame.width;
-        std::fill(line + left, line + std::max(left, right), kTextColour);
+    if (x < Frame.width && y < Frame.height) {
+        FillRectangle(int32_t(x), int32_t(y), kGlyphWidth, kGlyphHeight, kTextColour);
     }
 }
 
@@ -238,7 +235,7 @@ void RenderConsole()
     if (Frame.pixels == nullptr || Frame.width <= 0 || Frame.height <= 0) {
         return;
     }
-    std::fill(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height), kBackground);
+    FillFramebuffer(kBackground);
     DrawConsoleText();
     const Cell end = EndOfText();
     if (CommandRunning) {

@@ -43,7 +43,7 @@ void DrawString(const uint8_t* text, uint16_t length)
     for (uint16_t i = 0; i < length; ++i) {
         if (text[i] == 0x0A) {
             Graphics.penX = startX;
-            Graphics.penY = int16_t(uint16_t(Graphics.penY) + 20);
+            Graphics.penY = int16_t(uint16_t(Graphics.penY) + kGlyphHeight);
             continue;
         }
         DrawGlyph(Graphics.penX, Graphics.penY, text[i], Graphics.drawColor);

@@ -36,6 +36,11 @@ struct ChildRecord {
 
 ChildRecord Child;
 
+int ReadEnd(ChildStream stream)
+{
+    return stream == ChildStream::Output ? Child.stdoutRead : Child.stderrRead;
+}
+
 void CloseFd(int& fd)
 {
     if (fd >= 0) {
@@ -220,7 +225,7 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
 
 int64_t ChildBytesAvailable(ChildStream stream)
 {
-    const int fd = stream == ChildStream::Output ? Child.stdoutRead : Child.stderrRead;
+    const int fd = ReadEnd(stream);
     int count = 0;
     if (fd < 0 || ioctl(fd, FIONREAD, &count) != 0) {
         return -1;
@@ -230,7 +235,7 @@ int64_t ChildBytesAvailable(ChildStream stream)
 
 int64_t ReadChild(ChildStream stream, uint8_t* buffer, uint32_t capacity)
 {
-    const int fd = stream == ChildStream::Output ? Child.stdoutRead : Child.stderrRead;
+    const int fd = ReadEnd(stream);
     if (fd < 0) {
         return -1;
     }
