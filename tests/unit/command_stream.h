@@ -10,6 +10,7 @@
 
 #include "audio/psg.h"
 #include "fake_host.h"
+#include "frame_pixels.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
 #include "stream/graphics_state.h"
@@ -91,16 +92,6 @@ inline void RunPass(const Bytes& bytes)
 {
     Feed(bytes);
     InterpretCommands();
-}
-
-inline uint32_t PixelAt(int32_t x, int32_t y)
-{
-    return Frame.pixels[size_t(y) * size_t(Frame.width) + size_t(x)];
-}
-
-inline std::vector<uint32_t> FramePixels()
-{
-    return std::vector<uint32_t>(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height));
 }
 
 class CommandStreamTest : public testing::Test {
