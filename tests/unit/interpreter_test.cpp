@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_stream.h"
+#include "graphics_reset_expect.h"
 
 namespace {
 
@@ -112,18 +113,6 @@ Snapshot RunInPieces(const Bytes& stream, const std::vector<size_t>& ends)
         start = end;
     }
     return Take(testing::internal::GetCapturedStdout());
-}
-
-// The values both ResetGraphicsState and OP_RESET give the graphics fields.
-void ExpectResetFields()
-{
-    EXPECT_EQ(Graphics.penX, 0);
-    EXPECT_EQ(Graphics.penY, 0);
-    EXPECT_EQ(Graphics.drawColor, 0xFFFFFFFFu);
-    EXPECT_EQ(Graphics.selectedBitmap, 0u);
-    EXPECT_EQ(Graphics.displayScale, 1u);
-    EXPECT_EQ(Graphics.masterVolume.load(), 100);
-    EXPECT_EQ(Graphics.pitch.load(), 256);
 }
 
 }  // namespace
