@@ -16,6 +16,7 @@
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
 #include "stream/protocol.h"
+#include "stream_world.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -112,11 +113,6 @@ public:
     // The state a host has after start-up, and after the end of every program.
     static void StartFresh()
     {
-        SetCommandBufferBound(kCommandBufferBound);
-        SetBitmapStoreBound(kBitmapStoreBound);
-        CreateHeapFramebuffer(kWidth, kHeight);
-        ResetGraphicsState();
-        ClearBitmapStore();
-        FakeHost.resizes.clear();
+        ResetStreamWorld(kWidth, kHeight);
     }
 };
