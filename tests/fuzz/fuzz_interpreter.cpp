@@ -11,12 +11,12 @@
 #include <cstring>
 #include <vector>
 
-#include "audio/psg.h"
 #include "platform/host.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
+#include "../unit/stream_outcome.h"
 
 // The window seam, local to this program: resizes are clamped so that a fuzzed OP_RESIZE
 // cannot ask for a gigabyte framebuffer. Defining every seam function here keeps the
@@ -39,44 +39,12 @@ void DebugText(const char*)
 
 namespace {
 
-struct Outcome {
-    int32_t width, height;
-    std::vector<uint32_t> pixels;
-    std::vector<uint32_t> fields;
-    std::vector<uint8_t> bitmaps;  // id, size and pixels of each stored bitmap
-
-    bool operator==(const Outcome&) const = default;
-};
-
 void StartFresh(size_t bound)
 {
     CreateHeapFramebuffer(40, 30);
     ResetGraphicsState();
     ClearBitmapStore();
     SetCommandBufferBound(bound);
-}
-
-Outcome Observe()
-{
-    Outcome o{Frame.width, Frame.height, {}, {}, {}};
-    o.pixels.assign(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height));
-    o.fields = {uint32_t(Graphics.penX), uint32_t(Graphics.penY), Graphics.masterVolume.load(),
-                Graphics.pitch.load(), Graphics.displayScale, Graphics.drawColor,
-                Graphics.selectedBitmap, uint32_t(PendingCommandBytes())};
-    for (const PsgChannel& channel : Channels) {
-        o.fields.push_back(channel.waveform.load());
-        o.fields.push_back(channel.frequency.load());
-        o.fields.push_back(uint32_t(channel.volume.load()));
-    }
-    for (uint32_t id = 0; id < 256; ++id) {
-        if (const Bitmap* bitmap = FindBitmap(id)) {
-            o.bitmaps.push_back(uint8_t(id));
-            o.bitmaps.push_back(uint8_t(bitmap->width));
-            o.bitmaps.push_back(uint8_t(bitmap->height));
-            o.bitmaps.insert(o.bitmaps.end(), bitmap->pixels.begin(), bitmap->pixels.end());
-        }
-    }
-    return o;
 }
 
 void Check(bool ok, const char* what)
@@ -122,13 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         start += length;
     }
-    const Outcome pieced = Observe();
+    const StreamOutcome pieced = ObserveStream();
 
     // Where a command is cut, and whether the bound forced passes, must not matter.
     StartFresh(bound);
     AppendCommandBytes(stream.data(), stream.size());
     InterpretCommands();
-    Check(Observe() == pieced, "pieces and the whole stream differ");
+    Check(ObserveStream() == pieced, "pieces and the whole stream differ");
 
     // What a program's end does; nothing may be left behind.
     ResetGraphicsState();

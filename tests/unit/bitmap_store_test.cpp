@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_stream.h"
+#include "raster/raster.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ void Store(uint32_t id, int width, int height, const std::vector<uint32_t>& word
     Bytes bytes(words.size() * 4);
     std::memcpy(bytes.data(), words.data(), bytes.size());
     StoreBitmap(id, uint16_t(width), uint16_t(height), bytes.data());
-}
-
-void Paint(uint32_t colour)
-{
-    std::fill(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height), colour);
 }
 
 // The per-pixel rule the row copy must match: PutPixel of each bitmap pixel.
@@ -68,7 +64,7 @@ TEST_F(BitmapStoreTest, BlitMatchesThePerPixelRuleWhereverItLands)
         {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, 0}, {0, INT32_MAX},
     };
     for (const auto& at : places) {
-        Paint(kBackground);
+        FillFramebuffer(kBackground);
         const std::vector<uint32_t> expected = ReferenceBlit(FramePixels(), w, h, words, at.x, at.y);
         BlitBitmap(4, at.x, at.y);
         EXPECT_EQ(FramePixels(), expected) << "at " << at.x << ", " << at.y;
@@ -77,7 +73,7 @@ TEST_F(BitmapStoreTest, BlitMatchesThePerPixelRuleWhereverItLands)
     // Larger than the framebuffer on every side.
     const std::vector<uint32_t> big = Pattern(100, 90);
     Store(5, 100, 90, big);
-    Paint(kBackground);
+    FillFramebuffer(kBackground);
     const std::vector<uint32_t> expected = ReferenceBlit(FramePixels(), 100, 90, big, -13, -21);
     BlitBitmap(5, -13, -21);
     EXPECT_EQ(FramePixels(), expected);
@@ -87,7 +83,7 @@ TEST_F(BitmapStoreTest, BlitAtMinusTenShowsTheLowerRightPart)
 {
     const std::vector<uint32_t> words = Pattern(64, 64);
     Store(0, 64, 64, words);
-    Paint(kBackground);
+    FillFramebuffer(kBackground);
     BlitBitmap(0, -10, -10);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
@@ -103,7 +99,7 @@ TEST_F(BitmapStoreTest, ALoadReplacesTheWholeBitmap)
     RunPass(Cat({LoadCmd(64, 64, std::vector<uint32_t>(64 * 64, 0xFFFF0000)),
                  LoadCmd(2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004})}));
     testing::internal::GetCapturedStdout();
-    Paint(kBackground);
+    FillFramebuffer(kBackground);
     RunPass(Cmd(OP_BLIT));
     const std::vector<uint32_t> frame = FramePixels();
     EXPECT_EQ(PixelAt(0, 0), 0xFF000001u);
@@ -119,7 +115,7 @@ TEST_F(BitmapStoreTest, TheSelectedIdChoosesWhatIsLoadedAndBlitted)
     testing::internal::CaptureStdout();
     RunPass(Cat({Cmd(OP_BLIT), Cmd(OP_SELECT_BITMAP, {3}), LoadCmd(1, 1, {0xFF0A0B0C}), Cmd16(OP_MOVE, 5, 6)}));
     testing::internal::GetCapturedStdout();
-    Paint(kBackground);
+    FillFramebuffer(kBackground);
     RunPass(Cat({Cmd(OP_SELECT_BITMAP, {4}), Cmd(OP_BLIT)}));
     EXPECT_EQ(PixelAt(5, 6), kBackground);
     RunPass(Cat({Cmd(OP_SELECT_BITMAP, {3}), Cmd(OP_BLIT)}));
@@ -131,7 +127,7 @@ TEST_F(BitmapStoreTest, TheSelectedIdChoosesWhatIsLoadedAndBlitted)
 TEST_F(BitmapStoreTest, AlphaIsCopiedNotBlended)
 {
     Store(1, 2, 1, {0x00000000, 0x00FFFFFF});
-    Paint(kBackground);
+    FillFramebuffer(kBackground);
     BlitBitmap(1, 0, 0);
     EXPECT_EQ(PixelAt(0, 0), 0x00000000u);
     EXPECT_EQ(PixelAt(1, 0), 0x00FFFFFFu);
@@ -146,7 +142,7 @@ TEST_F(BitmapStoreTest, EmptyBitmapsAreStoredAndDrawNothing)
         const Bitmap* bitmap = FindBitmap(id);
         ASSERT_NE(bitmap, nullptr);
         EXPECT_TRUE(bitmap->pixels.empty());
-        Paint(kBackground);
+        FillFramebuffer(kBackground);
         BlitBitmap(id, 0, 0);
         EXPECT_EQ(FramePixels(), std::vector<uint32_t>(size_t(kWidth) * kHeight, kBackground));
     }
@@ -160,7 +156,7 @@ TEST_F(BitmapStoreTest, AClearedStoreBlitsNothing)
     ClearBitmapStore();
     EXPECT_EQ(FindBitmap(0), nullptr);
     EXPECT_EQ(FindBitmap(255), nullptr);
-    Paint(kBackground);
+    FillFramebuffer(kBackground);
     BlitBitmap(0, 0, 0);
     BlitBitmap(255, 0, 0);
     EXPECT_EQ(FramePixels(), std::vector<uint32_t>(size_t(kWidth) * kHeight, kBackground));

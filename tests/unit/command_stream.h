@@ -9,11 +9,13 @@
 #include "../common/stream_bytes.h"
 #include "audio/psg.h"
 #include "fake_host.h"
+#include "frame_pixels.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
 #include "stream/protocol.h"
+#include "stream_world.h"
 
 inline void Feed(const Bytes& bytes)
 {
@@ -25,16 +27,6 @@ inline void RunPass(const Bytes& bytes)
 {
     Feed(bytes);
     InterpretCommands();
-}
-
-inline uint32_t PixelAt(int32_t x, int32_t y)
-{
-    return Frame.pixels[size_t(y) * size_t(Frame.width) + size_t(x)];
-}
-
-inline std::vector<uint32_t> FramePixels()
-{
-    return std::vector<uint32_t>(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height));
 }
 
 class CommandStreamTest : public testing::Test {
@@ -55,11 +47,6 @@ public:
     // The state a host has after start-up, and after the end of every program.
     static void StartFresh()
     {
-        SetCommandBufferBound(kCommandBufferBound);
-        SetBitmapStoreBound(kBitmapStoreBound);
-        CreateHeapFramebuffer(kWidth, kHeight);
-        ResetGraphicsState();
-        ClearBitmapStore();
-        FakeHost.resizes.clear();
+        ResetStreamWorld(kWidth, kHeight);
     }
 };

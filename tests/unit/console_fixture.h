@@ -13,6 +13,7 @@
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
 #include "stream/interpreter.h"
+#include "stream_world.h"
 
 inline void ResetConsoleWorld(PathFlavour flavour = PathFlavour::Windows)
 {
@@ -26,10 +27,7 @@ inline void ResetConsoleWorld(PathFlavour flavour = PathFlavour::Windows)
     FakeChild = FakeChildRecord{};
     FakeFiles = FakeFilesRecord{};
     FakeFiles.flavour = flavour;
-    FakeHost = FakeHostRecord{};
-    ResetGraphicsState();
-    ClearBitmapStore();
-    CreateHeapFramebuffer(800, 400);
+    ResetStreamWorld(800, 400);
     SetWorkingDirectory(flavour == PathFlavour::Windows ? "C:/Windows/System32" : "/home/user");
 }
 

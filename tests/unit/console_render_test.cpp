@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "frame_pixels.h"
 #include "raster/font.h"
+#include "raster/raster.h"
 
 namespace {
 
@@ -23,9 +25,7 @@ void ReferenceBlock(int32_t x, int32_t y)
 // Every byte laid out and handed to DrawGlyph; nothing skipped, nothing cached.
 void ReferenceRender(std::string_view text)
 {
-    if (Frame.pixels != nullptr && int64_t(Frame.width) * Frame.height > 0) {
-        std::fill(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height), kPaper);
-    }
+    FillFramebuffer(kPaper);
     int32_t x = 0;
     int32_t y = 0;
     auto layOut = [&](uint8_t b) {
@@ -70,20 +70,15 @@ void Scribble()
     }
 }
 
-std::vector<uint32_t> Pixels()
-{
-    return {Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height)};
-}
-
 // The console as kept is rendered; the reference walks the full text it was given.
 void ExpectSameAsReference(std::string_view fullText, const std::string& label)
 {
     Scribble();
     RenderConsole();
-    const std::vector<uint32_t> fast = Pixels();
+    const std::vector<uint32_t> fast = FramePixels();
     Scribble();
     ReferenceRender(fullText);
-    const std::vector<uint32_t> reference = Pixels();
+    const std::vector<uint32_t> reference = FramePixels();
     ASSERT_EQ(fast.size(), reference.size()) << label;
     size_t firstDiff = 0;
     while (firstDiff < fast.size() && fast[firstDiff] == reference[firstDiff]) {

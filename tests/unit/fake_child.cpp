@@ -9,12 +9,16 @@ FakeChildRecord FakeChild;
 
 namespace {
 
+bool Readable(const FakeChunk& chunk, ChildStream stream)
+{
+    return chunk.stream == stream && chunk.frame <= FrameCounter;
+}
+
 // The first readable chunk of stream, or the end of the queue.
 std::deque<FakeChunk>::iterator ReadyChunk(ChildStream stream)
 {
-    return std::find_if(FakeChild.chunks.begin(), FakeChild.chunks.end(), [stream](const FakeChunk& c) {
-        return c.stream == stream && c.frame <= FrameCounter;
-    });
+    return std::find_if(FakeChild.chunks.begin(), FakeChild.chunks.end(),
+                        [stream](const FakeChunk& c) { return Readable(c, stream); });
 }
 
 }  // namespace
@@ -42,7 +46,7 @@ int64_t ChildBytesAvailable(ChildStream stream)
     }
     int64_t total = 0;
     for (const FakeChunk& chunk : FakeChild.chunks) {
-        if (chunk.stream == stream && chunk.frame <= FrameCounter) {
+        if (Readable(chunk, stream)) {
             total += int64_t(chunk.bytes.size());
         }
     }

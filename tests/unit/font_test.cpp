@@ -63,7 +63,7 @@ protected:
         for (int r = 0; r < kGlyphHeight && y + r < Frame.height; ++r) {
             for (int k = 0; k < kGlyphWidth && x + k < Frame.width; ++k) {
                 const uint32_t want = Set(code, r, k) ? colour : 0u;
-                if (At(x + k, y + r) != want) {
+                if (PixelAt(x + k, y + r) != want) {
                     return ::testing::AssertionFailure() << "code " << code << " row " << r << " column " << k;
                 }
             }
@@ -158,7 +158,7 @@ TEST_F(FontTest, GlyphCellIsOpaque)
     EXPECT_TRUE(CellShows(3, 2, 'A', kGreen));
     // Around the cell the red stays; inside, the clear pixels are black, not red.
     EXPECT_EQ(PixelsNot(kRed).size(), size_t(kGlyphWidth * kGlyphHeight));
-    EXPECT_EQ(At(3, 2), 0u);
+    EXPECT_EQ(PixelAt(3, 2), 0u);
 
     DrawGlyph(3, 2, ' ', kGreen);
     EXPECT_TRUE(CellShows(3, 2, ' ', kGreen));
@@ -175,7 +175,7 @@ TEST_F(FontTest, CellsStraddlingTheRightOrBottomEdgeAreCut)
     FillFramebuffer(kRed);
     DrawGlyph(0, Frame.height - 1, 'W', kGreen);
     EXPECT_EQ(PixelsNot(kRed), (PixelSet{{0, 23}, {1, 23}, {2, 23}, {3, 23}, {4, 23}, {5, 23}, {6, 23}, {7, 23}, {8, 23}, {9, 23}}));
-    EXPECT_EQ(At(0, 23), 0u);
+    EXPECT_EQ(PixelAt(0, 23), 0u);
 }
 
 TEST_F(FontTest, CellWithOriginOutsideIsSkippedWhole)
@@ -259,8 +259,8 @@ TEST_F(FontTest, TextIsCutAtTheEdgesButThePenGoesOn)
     UseFramebuffer(32, 24);
     FillFramebuffer(kRed);
     DrawText(-5, 0, "MN");
-    EXPECT_EQ(At(0, 0), kRed);
-    EXPECT_EQ(At(4, 10), kRed);
+    EXPECT_EQ(PixelAt(0, 0), kRed);
+    EXPECT_EQ(PixelAt(4, 10), kRed);
     EXPECT_TRUE(CellShows(5, 0, 'N', 0xFFFFFFFF));
 }
 

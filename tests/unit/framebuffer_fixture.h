@@ -1,5 +1,6 @@
 // A fresh heap framebuffer and reset graphics state for every raster, font and framebuffer test.
 #pragma once
+#include "frame_pixels.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
 
@@ -22,21 +23,17 @@ protected:
         ResetGraphicsFields();
     }
 
-    static uint32_t At(int x, int y) { return Frame.pixels[size_t(y) * size_t(Frame.width) + size_t(x)]; }
-
     // Every position whose pixel differs from background.
     static PixelSet PixelsNot(uint32_t background)
     {
         PixelSet set;
         for (int y = 0; y < Frame.height; ++y) {
             for (int x = 0; x < Frame.width; ++x) {
-                if (At(x, y) != background) {
+                if (PixelAt(x, y) != background) {
                     set.insert({x, y});
                 }
             }
         }
         return set;
     }
-
-    static std::vector<uint32_t> Snapshot() { return {Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height)}; }
 };

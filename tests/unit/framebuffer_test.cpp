@@ -52,7 +52,7 @@ TEST_F(FramebufferTest, CreationGivesABlankArrayOfTheNewSize)
     ASSERT_EQ(CreateHeapFramebuffer(40, 10), 0);
     EXPECT_EQ(Frame.width, 40);
     EXPECT_EQ(Frame.height, 10);
-    EXPECT_EQ(Snapshot(), std::vector<uint32_t>(400, 0u));
+    EXPECT_EQ(FramePixels(), std::vector<uint32_t>(400, 0u));
 
     // Same size again, as when a minimised window is restored: blank as well.
     PutPixel(3, 3, 0xFFFFFFFF);

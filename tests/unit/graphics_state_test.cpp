@@ -1,6 +1,4 @@
-#include "stream/graphics_state.h"
-
-#include <gtest/gtest.h>
+#include "graphics_reset_expect.h"
 
 TEST(GraphicsState, ResetGivesTheDocumentedValues)
 {
@@ -14,11 +12,5 @@ TEST(GraphicsState, ResetGivesTheDocumentedValues)
 
     ResetGraphicsFields();
 
-    EXPECT_EQ(Graphics.penX, 0);
-    EXPECT_EQ(Graphics.penY, 0);
-    EXPECT_EQ(Graphics.drawColor, 0xFFFFFFFFu);
-    EXPECT_EQ(Graphics.displayScale, 1u);
-    EXPECT_EQ(Graphics.selectedBitmap, 0u);
-    EXPECT_EQ(Graphics.masterVolume.load(), 100);
-    EXPECT_EQ(Graphics.pitch.load(), 256);
+    ExpectResetFields();
 }

@@ -6,57 +6,22 @@
 #include <vector>
 
 #include "command_stream.h"
+#include "graphics_reset_expect.h"
+#include "stream_outcome.h"
 
 namespace {
 
-// Everything a stream can change, so two runs can be compared whole.
+// The whole outcome of a run and what it logged.
 struct Snapshot {
-    int32_t width, height;
-    std::vector<uint32_t> pixels;
-    int16_t penX, penY;
-    uint16_t masterVolume, pitch;
-    uint32_t displayScale, drawColor, selectedBitmap;
-    std::vector<int> channels;  // waveform, frequency, volume of each
-    std::vector<std::pair<uint32_t, Bitmap>> bitmaps;
-    size_t pending;
+    StreamOutcome state;
     std::string log;
 
-    bool operator==(const Snapshot& other) const
-    {
-        auto sameBitmaps = [&] {
-            return std::equal(bitmaps.begin(), bitmaps.end(), other.bitmaps.begin(), other.bitmaps.end(),
-                              [](const auto& a, const auto& b) {
-                                  return a.first == b.first && a.second.width == b.second.width &&
-                                         a.second.height == b.second.height &&
-                                         a.second.pixels == b.second.pixels;
-                              });
-        };
-        return width == other.width && height == other.height && pixels == other.pixels &&
-               penX == other.penX && penY == other.penY && masterVolume == other.masterVolume &&
-               pitch == other.pitch && displayScale == other.displayScale &&
-               drawColor == other.drawColor && selectedBitmap == other.selectedBitmap &&
-               channels == other.channels && sameBitmaps() && pending == other.pending &&
-               log == other.log;
-    }
+    bool operator==(const Snapshot&) const = default;
 };
 
 Snapshot Take(std::string log)
 {
-    Snapshot s{Frame.width, Frame.height, FramePixels(), Graphics.penX, Graphics.penY,
-               Graphics.masterVolume.load(), Graphics.pitch.load(), Graphics.displayScale,
-               Graphics.drawColor, Graphics.selectedBitmap, {}, {}, PendingCommandBytes(),
-               std::move(log)};
-    for (const PsgChannel& channel : Channels) {
-        s.channels.push_back(channel.waveform.load());
-        s.channels.push_back(channel.frequency.load());
-        s.channels.push_back(channel.volume.load());
-    }
-    for (uint32_t id = 0; id < 256; ++id) {
-        if (const Bitmap* bitmap = FindBitmap(id)) {
-            s.bitmaps.push_back({id, *bitmap});
-        }
-    }
-    return s;
+    return {ObserveStream(), std::move(log)};
 }
 
 // Every opcode, unknown bytes, both variable-length commands at zero length, a resize that
@@ -114,18 +79,6 @@ Snapshot RunInPieces(const Bytes& stream, const std::vector<size_t>& ends)
     return Take(testing::internal::GetCapturedStdout());
 }
 
-// The values both ResetGraphicsState and OP_RESET give the graphics fields.
-void ExpectResetFields()
-{
-    EXPECT_EQ(Graphics.penX, 0);
-    EXPECT_EQ(Graphics.penY, 0);
-    EXPECT_EQ(Graphics.drawColor, 0xFFFFFFFFu);
-    EXPECT_EQ(Graphics.selectedBitmap, 0u);
-    EXPECT_EQ(Graphics.displayScale, 1u);
-    EXPECT_EQ(Graphics.masterVolume.load(), 100);
-    EXPECT_EQ(Graphics.pitch.load(), 256);
-}
-
 }  // namespace
 
 TEST_F(CommandStreamTest, SplittingAStreamAnywhereChangesNothing)
@@ -133,10 +86,10 @@ TEST_F(CommandStreamTest, SplittingAStreamAnywhereChangesNothing)
     const Bytes stream = RichStream();
     const Snapshot whole = RunInPieces(stream, {stream.size()});
     // The stream really did draw, resize, load and log.
-    ASSERT_EQ(whole.width, 80);
-    ASSERT_EQ(whole.bitmaps.size(), 1u);
+    ASSERT_EQ(whole.state.width, 80);
+    ASSERT_EQ(whole.state.bitmaps.size(), 1u);
     ASSERT_NE(whole.log.find("Load Bitmap 7 WIDTH 3 HEIGHT 2 SIZE 24"), std::string::npos);
-    ASSERT_EQ(whole.pending, 0u);
+    ASSERT_EQ(whole.state.pending, 0u);
 
     for (size_t cut = 1; cut < stream.size(); ++cut) {
         EXPECT_TRUE(RunInPieces(stream, {cut, stream.size()}) == whole) << "cut at " << cut;

@@ -63,7 +63,7 @@ protected:
     // The plain unclipped loop over the whole bounding box, every position through PutPixel.
     static std::vector<uint32_t> NaiveEllipse(const EllipseCase& c)
     {
-        std::fill(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height), 0u);
+        FillFramebuffer(0u);
         for (int dx = -c.rx; dx <= c.rx; ++dx) {
             for (int dy = -c.ry; dy <= c.ry; ++dy) {
                 if (InEllipse(dx, dy, c.rx, c.ry)) {
@@ -71,8 +71,8 @@ protected:
                 }
             }
         }
-        std::vector<uint32_t> image = Snapshot();
-        std::fill(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height), 0u);
+        std::vector<uint32_t> image = FramePixels();
+        FillFramebuffer(0u);
         return image;
     }
 };
@@ -100,28 +100,28 @@ TEST_F(RasterTest, LineSetsExactlyTheWalkedPixels)
         SCOPED_TRACE(testing::Message() << "(" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ")");
         UseFramebuffer(32, 24);
         DrawLine(c.x0, c.y0, c.x1, c.y1, kInk);
-        EXPECT_EQ(Snapshot(), ImageOf(c.expected));
+        EXPECT_EQ(FramePixels(), ImageOf(c.expected));
     }
 }
 
 TEST_F(RasterTest, LineFromFarOutsideShowsOnlyItsVisiblePart)
 {
     DrawLine(-1000, 3, 1000, 3, kInk);
-    EXPECT_EQ(Snapshot(), ImageOf([](int, int y) { return y == 3; }));
+    EXPECT_EQ(FramePixels(), ImageOf([](int, int y) { return y == 3; }));
 
     UseFramebuffer(32, 24);
     DrawLine(-32768, -32768, 32767, 32767, kInk);
-    EXPECT_EQ(Snapshot(), ImageOf([](int x, int y) { return x == y; }));
+    EXPECT_EQ(FramePixels(), ImageOf([](int x, int y) { return x == y; }));
 
     UseFramebuffer(32, 24);
     DrawLine(32767, -32736, -32736, 32767, kInk);
-    EXPECT_EQ(Snapshot(), ImageOf([](int x, int y) { return x + y == 31; }));
+    EXPECT_EQ(FramePixels(), ImageOf([](int x, int y) { return x + y == 31; }));
 }
 
 TEST_F(RasterTest, ClearFillsEveryPixelWithTheColour)
 {
     FillFramebuffer(kInk);
-    EXPECT_EQ(Snapshot(), ImageOf([](int, int) { return true; }));
+    EXPECT_EQ(FramePixels(), ImageOf([](int, int) { return true; }));
 }
 
 TEST_F(RasterTest, NothingIsDrawnWithoutAPixelArray)
@@ -153,7 +153,7 @@ TEST_F(RasterTest, RectangleMatchesItsDefinitionOnEverySide)
         SCOPED_TRACE(testing::Message() << "x=" << c.x << " y=" << c.y << " w=" << c.w << " h=" << c.h);
         UseFramebuffer(32, 24);
         FillRectangle(c.x, c.y, c.w, c.h, kInk);
-        EXPECT_EQ(Snapshot(), ImageOf([&](int x, int y) {
+        EXPECT_EQ(FramePixels(), ImageOf([&](int x, int y) {
                       return int64_t(x) >= c.x && int64_t(x) < int64_t(c.x) + c.w && int64_t(y) >= c.y &&
                              int64_t(y) < int64_t(c.y) + c.h;
                   }));
@@ -176,7 +176,7 @@ TEST_F(RasterTest, SmallEllipsesHaveTheExpectedRows)
         SCOPED_TRACE(testing::Message() << "rx=" << c.rx << " ry=" << c.ry);
         UseFramebuffer(32, 24);
         FillEllipse(10, 10, c.rx, c.ry, kInk);
-        EXPECT_EQ(Snapshot(), ImageOf([&](int x, int y) {
+        EXPECT_EQ(FramePixels(), ImageOf([&](int x, int y) {
                       const int dy = y - 10;
                       return std::abs(dy) <= c.ry && std::abs(x - 10) <= c.halfWidths[size_t(dy + c.ry)];
                   }));
@@ -187,7 +187,7 @@ TEST_F(RasterTest, DiscOfRadius300IsExact)
 {
     UseFramebuffer(601, 601);
     FillEllipse(300, 300, 300, 300, kInk);
-    EXPECT_EQ(Snapshot(), ImageOf([](int x, int y) {
+    EXPECT_EQ(FramePixels(), ImageOf([](int x, int y) {
                   return (x - 300) * (x - 300) + (y - 300) * (y - 300) <= 300 * 300;
               }));
 }
@@ -203,8 +203,8 @@ TEST_F(RasterTest, ClippedEllipsesMatchTheUnclippedLoop)
                 SCOPED_TRACE(testing::Message() << "c=(" << c.cx << "," << c.cy << ") r=" << rx << "x" << ry);
                 const std::vector<uint32_t> expected = NaiveEllipse(c);
                 FillEllipse(c.cx, c.cy, c.rx, c.ry, kInk);
-                ASSERT_EQ(Snapshot(), expected);
-                std::fill(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height), 0u);
+                ASSERT_EQ(FramePixels(), expected);
+                FillFramebuffer(0u);
             }
         }
     }
@@ -236,7 +236,7 @@ TEST_F(RasterTest, HugeEllipsesAreExactWhereTheyCrossTheFrame)
         SCOPED_TRACE(testing::Message() << "c=(" << c.cx << "," << c.cy << ") r=" << c.rx << "x" << c.ry);
         UseFramebuffer(32, 24);
         FillEllipse(c.cx, c.cy, c.rx, c.ry, kInk);
-        EXPECT_EQ(Snapshot(), ImageOf([&](int x, int y) {
+        EXPECT_EQ(FramePixels(), ImageOf([&](int x, int y) {
                       return InEllipse(int64_t(x) - c.cx, int64_t(y) - c.cy, c.rx, c.ry);
                   }));
     }
@@ -246,8 +246,8 @@ TEST_F(RasterTest, EllipseTipNextToTheExtremeIsOnePixel)
 {
     // rx just below ry: only the centre row reaches the extreme column x = 20.
     FillEllipse(20 - 65535, 12, 65535, 65534, kInk);
-    EXPECT_EQ(At(20, 12), kInk);
-    EXPECT_EQ(At(20, 11), 0u);
-    EXPECT_EQ(At(20, 13), 0u);
-    EXPECT_EQ(At(19, 11), kInk);
+    EXPECT_EQ(PixelAt(20, 12), kInk);
+    EXPECT_EQ(PixelAt(20, 11), 0u);
+    EXPECT_EQ(PixelAt(20, 13), 0u);
+    EXPECT_EQ(PixelAt(19, 11), kInk);
 }
