@@ -9,8 +9,11 @@ import subprocess
 import sys
 import time
 
-from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check, processes,
-                          wait_until, windows_path)
+# The pictures the drawing client must leave are shared with the Linux host's tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from client_pictures import BLUE, RED, draw_scene, scale_scene  # noqa: E402
+from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check,  # noqa: E402
+                          processes, wait_until, windows_path)
 
 HOME_PROMPT = "C:\\Windows\\System32>"
 CLIENT = "wine_client"
@@ -84,10 +87,6 @@ def square_runs(samples):
     return ("L" + "H" * 50 + "L" * 50 + "H") in text
 
 
-RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
-WHITE, MAGENTA = (255, 255, 255), (255, 0, 255)
-
-
 class DrawingClient:
     """qv_test_client, the drawing client shared with the Linux host's tests, run from the
     terminal's shell: one scenario per run, held in graphics mode until released."""
@@ -142,25 +141,13 @@ def graphics(s):
 
         client.start("draw")
         want = Picture(800, 400)
-        want.text(10, 10, "Hi", WHITE, s.shapes)
-        want.fill(100, 50, 101, 1, GREEN)
-        want.fill(100, 100, 30, 20, MAGENTA)
-        rx, ry = 30, 20
-        for dy in range(-ry, ry + 1):
-            for dx in range(-rx, rx + 1):
-                if dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry:
-                    want.put(400 + dx, 200 + dy, BLUE)
-        for i, colour in enumerate([RED, GREEN, BLUE, (255, 255, 0), (0, 255, 255), MAGENTA]):
-            want.put(600 + i % 3, 100 + i // 3, colour)
+        draw_scene(want, lambda x, y, text, colour: want.text(x, y, text, colour, s.shapes))
         s.wait_picture("text, line, rectangle, ellipse and bitmap", want)
         client.release(prompt)
 
-        # Scale 2: the top-left 400 x 200 fill the window, every pixel a 2 x 2 block.
         client.start("scale")
         want = Picture(800, 400)
-        want.fill(0, 0, 2, 2, RED)
-        want.fill(2, 0, 2, 2, GREEN)
-        want.fill(798, 398, 2, 2, RED)
+        scale_scene(want)
         s.wait_picture("the top-left quarter magnified twice", want)
         client.release(prompt)
 
