@@ -99,9 +99,9 @@ def descendants(root):
     return found
 
 
-def processes_with_args(*args):
-    """Living processes whose argument vector is exactly args."""
-    wanted = "\0".join(args).encode() + b"\0"
+def living_cmdlines():
+    """(pid, argument vector with every argument ended by a NUL byte) of each living
+    (non-zombie) process."""
     result = []
     for pid in all_pids():
         try:
@@ -110,9 +110,24 @@ def processes_with_args(*args):
         except OSError:
             continue
         st = proc_stat(pid)
-        if cmdline == wanted and st is not None and st[0] != "Z":
-            result.append(pid)
+        if st is not None and st[0] != "Z":
+            result.append((pid, cmdline))
     return result
+
+
+def processes_with_args(*args):
+    """Living processes whose argument vector is exactly args."""
+    wanted = "\0".join(args).encode() + b"\0"
+    return [pid for pid, cmdline in living_cmdlines() if cmdline == wanted]
+
+
+def rss_kib(pid):
+    """Resident memory of a process in KiB; 0 for one that holds none (a zombie)."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
 
 
 def end_leftovers():

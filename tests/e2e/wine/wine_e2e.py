@@ -9,11 +9,12 @@ import subprocess
 import sys
 import time
 
-# The pictures the drawing client must leave are shared with the Linux host's tests.
+# The drawing client's pictures and the process listing come from the Linux host's tests.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from client_pictures import BLUE, RED, draw_scene, scale_scene  # noqa: E402
+from qv_e2e import living_cmdlines  # noqa: E402
 from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check,  # noqa: E402
-                          processes, wait_until, windows_path)
+                          wait_until, windows_path)
 
 HOME_PROMPT = "C:\\Windows\\System32>"
 CLIENT = "wine_client"
@@ -173,7 +174,8 @@ def graphics(s):
 
 
 def clients_left():
-    return processes(CLIENT)
+    """Living processes (ended ones not yet reaped left out) that mention the client."""
+    return [pid for pid, cmdline in living_cmdlines() if CLIENT.encode() in cmdline]
 
 
 def processes_scenario(s):
