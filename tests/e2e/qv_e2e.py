@@ -15,6 +15,7 @@ import ctypes
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -465,6 +466,13 @@ class Session:
     def stdout_text(self):
         with open(self.stdout_path, "rb") as f:
             return f.read()
+
+    def samples(self):
+        """The sound captured so far, as signed 16-bit values (a half-written last one left
+        out)."""
+        with open(self.audio, "rb") as f:
+            data = f.read()
+        return struct.unpack(f"<{len(data) // 2}h", data[:len(data) // 2 * 2])
 
 
 # ---- the console's fixed texts -------------------------------------------------------------
