@@ -242,6 +242,13 @@ class Canvas:
         self.width, self.height = width, height
         self.data = bytearray(bytes(colour) * (width * height))
 
+    @classmethod
+    def of(cls, image):
+        """A canvas holding image's pixels, to draw over them."""
+        canvas = cls(image.width, image.height)
+        canvas.data[:] = image.data
+        return canvas
+
     def put(self, x, y, colour):
         if 0 <= x < self.width and 0 <= y < self.height:
             i = 3 * (y * self.width + x)
@@ -281,8 +288,7 @@ class Canvas:
 def blackout(image, masks):
     if not masks:
         return image
-    canvas = Canvas(image.width, image.height)
-    canvas.data[:] = image.data
+    canvas = Canvas.of(image)
     for x, y, w, h in masks:
         canvas.fill(x, y, w, h, BLACK)
     return canvas.image()

@@ -48,8 +48,7 @@ class Graphics(TerminalCase):
         self.client(s, "probe")
         pictures = []
         for picture in qv_e2e.console_pictures(800, 400, self.console, running=True):
-            canvas = Canvas(800, 400)
-            canvas.data[:] = picture.data
+            canvas = Canvas.of(picture)
             canvas.fill(0, 0, 10, 10, WHITE)
             pictures.append(canvas.image())
         s.wait_picture(pictures, "the probe over the console picture")
