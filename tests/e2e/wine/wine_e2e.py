@@ -20,6 +20,20 @@ HOME_PROMPT = "C:\\Windows\\System32>"
 CLIENT = "wine_client"
 
 
+def cd_to_bin(s):
+    """Makes the folder of the built programs the shell's own; returns its prompt."""
+    prompt = windows_path(s.bin_dir) + ">"
+    s.enter(f"cd {windows_path(s.bin_dir)}")
+    s.wait_prompt(prompt)
+    return prompt
+
+
+def clear(s, prompt):
+    """cls: the empty first line, then the prompt."""
+    s.enter("cls")
+    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
+
+
 def console(s):
     check(s.x("getwindowname", s.window).strip() == TITLE, "window title")
     check(s.window_size() == (800, 400), f"client area {s.window_size()}, not 800x400")
@@ -50,19 +64,15 @@ def console(s):
     lines = s.wait_prompt("C:\\windows>")
     check("The system cannot find the path specified." in lines, "failed cd message")
 
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == "C:\\windows>")
+    clear(s, "C:\\windows>")
     # A cmd.exe built-in; its "\r\n" leaves a blank cell and then an empty line.
     s.enter("echo hello there")
     lines = s.wait_prompt("C:\\windows>")
     check(lines[1:4] == ["C:\\windows>echo hello there", "hello there", ""],
           f"echo output: {lines[:5]}")
     # A child's standard error reaches the console too.
-    s.enter(f"cd {windows_path(s.bin_dir)}")
-    bin_prompt = windows_path(s.bin_dir) + ">"
-    s.wait_prompt(bin_prompt)
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == bin_prompt)
+    bin_prompt = cd_to_bin(s)
+    clear(s, bin_prompt)
     s.enter("wine_client bogus")
     lines = s.wait_prompt(bin_prompt)
     check(any(l.startswith("usage: wine_client window") for l in lines), "child stderr shown")
@@ -127,9 +137,7 @@ def window_as_win32_sees_it(s):
 
 
 def graphics(s):
-    s.enter(f"cd {windows_path(s.bin_dir)}")
-    prompt = windows_path(s.bin_dir) + ">"
-    s.wait_prompt(prompt)
+    prompt = cd_to_bin(s)
     client = DrawingClient(s)
     try:
         # Hello and a red clear in one write: red in the frame of the handshake.
@@ -179,9 +187,7 @@ def clients_left():
 
 
 def processes_scenario(s):
-    s.enter(f"cd {windows_path(s.bin_dir)}")
-    prompt = windows_path(s.bin_dir) + ">"
-    s.wait_prompt(prompt)
+    prompt = cd_to_bin(s)
 
     # cmd.exe starts the client in the background and ends: the job ends the client.
     s.enter("start /b wine_client sleep")
@@ -194,8 +200,7 @@ def processes_scenario(s):
     wait_until("no grandchild left", lambda: not clients_left())
 
     # An exit code of 259 still ends the command.
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
+    clear(s, prompt)
     s.enter("exit 259")
     s.wait_prompt(prompt)
 
@@ -208,8 +213,7 @@ def processes_scenario(s):
     s.wait_prompt(prompt)
 
     # Ctrl+C ends a running command and everything in it.
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
+    clear(s, prompt)
     s.enter("wine_client sleep")
     wait_until("the client running", clients_left)
     s.key("ctrl+c")
@@ -244,9 +248,7 @@ def most_common_colour(raw_path):
 
 
 def demos(s):
-    s.enter(f"cd {windows_path(s.bin_dir)}")
-    prompt = windows_path(s.bin_dir) + ">"
-    s.wait_prompt(prompt)
+    prompt = cd_to_bin(s)
     white = (255, 255, 255)
 
     s.enter("wireframe")
