@@ -413,9 +413,15 @@ class Session:
     def client_reply(self):
         """The window handle the client received, once it has written it."""
         path = os.path.join(self.cwd, "reply")
-        wait_until(lambda: os.path.exists(path) and open(path).read().endswith("\n"), 5,
-                   "the client's handshake reply")
-        return int(open(path).read(), 16)
+
+        def written():
+            try:
+                with open(path) as f:
+                    text = f.read()
+            except FileNotFoundError:
+                return None
+            return text.endswith("\n") and text
+        return int(wait_until(written, 5, "the client's handshake reply"), 16)
 
     def release_client(self):
         open(os.path.join(self.cwd, "hold"), "w").close()
