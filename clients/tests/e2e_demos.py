@@ -96,9 +96,7 @@ class Demos(TerminalCase):
         s.close_window()
         self.assertEqual(s.wait_exit(), 0)
 
-        with open(s.audio, "rb") as f:
-            data = f.read()
-        stream = [int.from_bytes(data[i:i + 2], "little", signed=True) for i in range(0, len(data) - 1, 2)]
+        stream = s.samples()
         sounding = [i for i, v in enumerate(stream) if v != 0]
         self.assertTrue(sounding, "no beep was heard")
         # The first beep: from its first sample to the first run of silence longer than a cycle.

@@ -153,15 +153,7 @@ def measure_big_console_and_cat():
         since = time.time()
         time.sleep(3)
         print(f"idle frame period with 150 MB of console text: {describe(frame_times(s.sleeps(since)))}")
-        print(f"Terminal's resident memory: {rss_mib(s.main_pid()):.0f} MiB")
-
-
-def rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0
+        print(f"Terminal's resident memory: {qv_e2e.rss_kib(s.main_pid()) / 1024:.0f} MiB")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ import ctypes
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -99,9 +100,9 @@ def descendants(root):
     return found
 
 
-def processes_with_args(*args):
-    """Living processes whose argument vector is exactly args."""
-    wanted = "\0".join(args).encode() + b"\0"
+def living_cmdlines():
+    """(pid, argument vector with every argument ended by a NUL byte) of each living
+    (non-zombie) process."""
     result = []
     for pid in all_pids():
         try:
@@ -110,9 +111,24 @@ def processes_with_args(*args):
         except OSError:
             continue
         st = proc_stat(pid)
-        if cmdline == wanted and st is not None and st[0] != "Z":
-            result.append(pid)
+        if st is not None and st[0] != "Z":
+            result.append((pid, cmdline))
     return result
+
+
+def processes_with_args(*args):
+    """Living processes whose argument vector is exactly args."""
+    wanted = "\0".join(args).encode() + b"\0"
+    return [pid for pid, cmdline in living_cmdlines() if cmdline == wanted]
+
+
+def rss_kib(pid):
+    """Resident memory of a process in KiB; 0 for one that holds none (a zombie)."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
 
 
 def end_leftovers():
@@ -226,6 +242,13 @@ class Canvas:
         self.width, self.height = width, height
         self.data = bytearray(bytes(colour) * (width * height))
 
+    @classmethod
+    def of(cls, image):
+        """A canvas holding image's pixels, to draw over them."""
+        canvas = cls(image.width, image.height)
+        canvas.data[:] = image.data
+        return canvas
+
     def put(self, x, y, colour):
         if 0 <= x < self.width and 0 <= y < self.height:
             i = 3 * (y * self.width + x)
@@ -265,8 +288,7 @@ class Canvas:
 def blackout(image, masks):
     if not masks:
         return image
-    canvas = Canvas(image.width, image.height)
-    canvas.data[:] = image.data
+    canvas = Canvas.of(image)
     for x, y, w, h in masks:
         canvas.fill(x, y, w, h, BLACK)
     return canvas.image()
@@ -391,9 +413,15 @@ class Session:
     def client_reply(self):
         """The window handle the client received, once it has written it."""
         path = os.path.join(self.cwd, "reply")
-        wait_until(lambda: os.path.exists(path) and open(path).read().endswith("\n"), 5,
-                   "the client's handshake reply")
-        return int(open(path).read(), 16)
+
+        def written():
+            try:
+                with open(path) as f:
+                    text = f.read()
+            except FileNotFoundError:
+                return None
+            return text.endswith("\n") and text
+        return int(wait_until(written, 5, "the client's handshake reply"), 16)
 
     def release_client(self):
         open(os.path.join(self.cwd, "hold"), "w").close()
@@ -450,6 +478,13 @@ class Session:
     def stdout_text(self):
         with open(self.stdout_path, "rb") as f:
             return f.read()
+
+    def samples(self):
+        """The sound captured so far, as signed 16-bit values (a half-written last one left
+        out)."""
+        with open(self.audio, "rb") as f:
+            data = f.read()
+        return struct.unpack(f"<{len(data) // 2}h", data[:len(data) // 2 * 2])
 
 
 # ---- the console's fixed texts -------------------------------------------------------------

@@ -1,10 +1,8 @@
 """Graphics mode of the real Terminal: the handshake, drawing, display scale, resize, and the
 return to the console with a fresh graphics state, checked pixel by pixel."""
 import qv_e2e
+from client_pictures import BLUE, RED, WHITE, draw_scene, scale_scene
 from qv_e2e import Canvas, TerminalCase, prompt
-
-RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
-WHITE, MAGENTA = (255, 255, 255), (255, 0, 255)
 
 
 class Graphics(TerminalCase):
@@ -30,16 +28,7 @@ class Graphics(TerminalCase):
         s = self.start("draw")
         self.client(s, "draw")
         want = Canvas(800, 400)
-        want.text(10, 10, b"Hi", WHITE)
-        want.fill(100, 50, 101, 1, GREEN)
-        want.fill(100, 100, 30, 20, MAGENTA)
-        rx, ry = 30, 20
-        for dy in range(-ry, ry + 1):
-            for dx in range(-rx, rx + 1):
-                if dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry:
-                    want.put(400 + dx, 200 + dy, BLUE)
-        for i, colour in enumerate([RED, GREEN, BLUE, (255, 255, 0), (0, 255, 255), MAGENTA]):
-            want.put(600 + i % 3, 100 + i // 3, colour)
+        draw_scene(want, lambda x, y, text, colour: want.text(x, y, text.encode(), colour))
         s.wait_picture([want.image()], "text, line, rectangle, ellipse and bitmap")
         self.end_client(s)
 
@@ -47,9 +36,7 @@ class Graphics(TerminalCase):
         s = self.start("scale")
         self.client(s, "scale")
         want = Canvas(800, 400)
-        want.fill(0, 0, 2, 2, RED)
-        want.fill(2, 0, 2, 2, GREEN)
-        want.fill(798, 398, 2, 2, RED)
+        scale_scene(want)
         s.wait_picture([want.image()], "the top-left 400x200 magnified twice")
         self.end_client(s)
         # Pen, colour, scale and bitmaps as at start: a white 10x10 block at the origin over
@@ -61,8 +48,7 @@ class Graphics(TerminalCase):
         self.client(s, "probe")
         pictures = []
         for picture in qv_e2e.console_pictures(800, 400, self.console, running=True):
-            canvas = Canvas(800, 400)
-            canvas.data[:] = picture.data
+            canvas = Canvas.of(picture)
             canvas.fill(0, 0, 10, 10, WHITE)
             pictures.append(canvas.image())
         s.wait_picture(pictures, "the probe over the console picture")

@@ -5,20 +5,12 @@ import random
 import time
 
 import qv_e2e
-from qv_e2e import TerminalCase, processes_with_args, prompt, wait_until
+from qv_e2e import TerminalCase, processes_with_args, prompt, rss_kib, wait_until
 
 
 def marker():
     """A sleep duration no other process on the machine uses."""
     return "%d.%06d" % (300 + random.randrange(100), random.randrange(10 ** 6))
-
-
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
 
 
 class Processes(TerminalCase):

@@ -1,17 +1,9 @@
 """Sound of the real Terminal, captured by SDL's disk audio driver: a client's square wave
 comes out sample-exact, and the stream is silent once the client has ended."""
-import array
 import time
 
 import qv_e2e
 from qv_e2e import TerminalCase
-
-
-def samples(path):
-    data = array.array("h")
-    with open(path, "rb") as f:
-        data.frombytes(f.read())
-    return data
 
 
 def runs(values):
@@ -37,7 +29,7 @@ class Sound(TerminalCase):
         s.close_window()
         self.assertEqual(s.wait_exit(), 0)
 
-        stream = samples(s.audio)
+        stream = s.samples()
         sounding = [i for i, v in enumerate(stream) if v != 0]
         self.assertTrue(sounding, "the tone never sounded")
         first, last = sounding[0], sounding[-1]

@@ -3,6 +3,8 @@
 //   wine_client sleep   stays alive for five minutes (a child that outlives its command)
 //   wine_client spawn   starts "wine_client sleep" as its own child and ends at once
 //   wine_client noread  asks for graphics mode, never reads the reply, ends after a minute
+#include "stream/protocol.h"
+
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -56,7 +58,7 @@ int spawn()
 // Hello and a red clear, then no read of the reply: the terminal must not wait for one.
 int helloWithoutReading()
 {
-    const uint8_t hello[] = {0x01, 0x09, 0x00, 0x00, 0xFF, 0xFF, 0x06};
+    const uint8_t hello[] = {OP_HELLO, OP_COLOR, 0x00, 0x00, 0xFF, 0xFF, OP_CLEAR};
     _write(1, hello, sizeof(hello));
     Sleep(60000);
     return 0;

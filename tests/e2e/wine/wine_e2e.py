@@ -9,11 +9,29 @@ import subprocess
 import sys
 import time
 
-from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check, processes,
+# The drawing client's pictures and the process listing come from the Linux host's tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from client_pictures import BLUE, RED, draw_scene, scale_scene  # noqa: E402
+from qv_e2e import living_cmdlines  # noqa: E402
+from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check,  # noqa: E402
                           wait_until, windows_path)
 
 HOME_PROMPT = "C:\\Windows\\System32>"
 CLIENT = "wine_client"
+
+
+def cd_to_bin(s):
+    """Makes the folder of the built programs the shell's own; returns its prompt."""
+    prompt = windows_path(s.bin_dir) + ">"
+    s.enter(f"cd {windows_path(s.bin_dir)}")
+    s.wait_prompt(prompt)
+    return prompt
+
+
+def clear(s, prompt):
+    """cls: the empty first line, then the prompt."""
+    s.enter("cls")
+    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
 
 
 def console(s):
@@ -46,19 +64,15 @@ def console(s):
     lines = s.wait_prompt("C:\\windows>")
     check("The system cannot find the path specified." in lines, "failed cd message")
 
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == "C:\\windows>")
+    clear(s, "C:\\windows>")
     # A cmd.exe built-in; its "\r\n" leaves a blank cell and then an empty line.
     s.enter("echo hello there")
     lines = s.wait_prompt("C:\\windows>")
     check(lines[1:4] == ["C:\\windows>echo hello there", "hello there", ""],
           f"echo output: {lines[:5]}")
     # A child's standard error reaches the console too.
-    s.enter(f"cd {windows_path(s.bin_dir)}")
-    bin_prompt = windows_path(s.bin_dir) + ">"
-    s.wait_prompt(bin_prompt)
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == bin_prompt)
+    bin_prompt = cd_to_bin(s)
+    clear(s, bin_prompt)
     s.enter("wine_client bogus")
     lines = s.wait_prompt(bin_prompt)
     check(any(l.startswith("usage: wine_client window") for l in lines), "child stderr shown")
@@ -82,10 +96,6 @@ def square_runs(samples):
     """True when samples hold whole runs of 50 at 8000 followed by 50 at -8000."""
     text = "".join("H" if v == 8000 else "L" if v == -8000 else "." for v in samples)
     return ("L" + "H" * 50 + "L" * 50 + "H") in text
-
-
-RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
-WHITE, MAGENTA = (255, 255, 255), (255, 0, 255)
 
 
 class DrawingClient:
@@ -127,9 +137,7 @@ def window_as_win32_sees_it(s):
 
 
 def graphics(s):
-    s.enter(f"cd {windows_path(s.bin_dir)}")
-    prompt = windows_path(s.bin_dir) + ">"
-    s.wait_prompt(prompt)
+    prompt = cd_to_bin(s)
     client = DrawingClient(s)
     try:
         # Hello and a red clear in one write: red in the frame of the handshake.
@@ -142,25 +150,13 @@ def graphics(s):
 
         client.start("draw")
         want = Picture(800, 400)
-        want.text(10, 10, "Hi", WHITE, s.shapes)
-        want.fill(100, 50, 101, 1, GREEN)
-        want.fill(100, 100, 30, 20, MAGENTA)
-        rx, ry = 30, 20
-        for dy in range(-ry, ry + 1):
-            for dx in range(-rx, rx + 1):
-                if dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry:
-                    want.put(400 + dx, 200 + dy, BLUE)
-        for i, colour in enumerate([RED, GREEN, BLUE, (255, 255, 0), (0, 255, 255), MAGENTA]):
-            want.put(600 + i % 3, 100 + i // 3, colour)
+        draw_scene(want, lambda x, y, text, colour: want.text(x, y, text, colour, s.shapes))
         s.wait_picture("text, line, rectangle, ellipse and bitmap", want)
         client.release(prompt)
 
-        # Scale 2: the top-left 400 x 200 fill the window, every pixel a 2 x 2 block.
         client.start("scale")
         want = Picture(800, 400)
-        want.fill(0, 0, 2, 2, RED)
-        want.fill(2, 0, 2, 2, GREEN)
-        want.fill(798, 398, 2, 2, RED)
+        scale_scene(want)
         s.wait_picture("the top-left quarter magnified twice", want)
         client.release(prompt)
 
@@ -186,13 +182,12 @@ def graphics(s):
 
 
 def clients_left():
-    return processes(CLIENT)
+    """Living processes (ended ones not yet reaped left out) that mention the client."""
+    return [pid for pid, cmdline in living_cmdlines() if CLIENT.encode() in cmdline]
 
 
 def processes_scenario(s):
-    s.enter(f"cd {windows_path(s.bin_dir)}")
-    prompt = windows_path(s.bin_dir) + ">"
-    s.wait_prompt(prompt)
+    prompt = cd_to_bin(s)
 
     # cmd.exe starts the client in the background and ends: the job ends the client.
     s.enter("start /b wine_client sleep")
@@ -205,8 +200,7 @@ def processes_scenario(s):
     wait_until("no grandchild left", lambda: not clients_left())
 
     # An exit code of 259 still ends the command.
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
+    clear(s, prompt)
     s.enter("exit 259")
     s.wait_prompt(prompt)
 
@@ -219,8 +213,7 @@ def processes_scenario(s):
     s.wait_prompt(prompt)
 
     # Ctrl+C ends a running command and everything in it.
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
+    clear(s, prompt)
     s.enter("wine_client sleep")
     wait_until("the client running", clients_left)
     s.key("ctrl+c")
@@ -255,9 +248,7 @@ def most_common_colour(raw_path):
 
 
 def demos(s):
-    s.enter(f"cd {windows_path(s.bin_dir)}")
-    prompt = windows_path(s.bin_dir) + ">"
-    s.wait_prompt(prompt)
+    prompt = cd_to_bin(s)
     white = (255, 255, 255)
 
     s.enter("wireframe")

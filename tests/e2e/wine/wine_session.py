@@ -327,16 +327,6 @@ class Session:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
-def processes(name):
-    """Command lines of the live processes that mention name (ended ones not yet reaped
-    by their parent are left out)."""
-    listing = subprocess.run(["ps", "-eo", "stat=,args="], capture_output=True,
-                             text=True).stdout
-    live = [line.split(None, 1) for line in listing.splitlines()]
-    return [fields[1] for fields in live
-            if len(fields) == 2 and not fields[0].startswith("Z") and name in fields[1]]
-
-
 def windows_path(path):
     """A Linux path as the Wine programs see it on drive Z:."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
