@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 #include "window.h"
 
 uint8_t cmds[kCmdsSize];

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "connection.h"
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 static const float vertices[8][3] = {
     {1, 1, -1}, {1, -1, -1}, {1, 1, 1}, {1, -1, 1},

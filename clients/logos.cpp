@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "connection.h"
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 Entity ents[kLogoCount];
 int32_t cooldown = 0;

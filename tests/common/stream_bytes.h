@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 using Bytes = std::vector<uint8_t>;
 

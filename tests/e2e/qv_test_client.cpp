@@ -14,7 +14,7 @@
 //   same    a blue clear, then OP_RESIZE 800x400, the size the window already has
 //   probe   a 10x10 rectangle and a blit of bitmap 1, all with the state left as found
 //   tone    channel 0: square wave 441 Hz, volume 100
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 #include <chrono>
 #include <cstdint>

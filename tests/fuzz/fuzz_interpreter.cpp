@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host.h"
+#include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
 #include "stream/graphics_state.h"

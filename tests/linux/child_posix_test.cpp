@@ -1,8 +1,8 @@
 // The POSIX child seam against real processes: streams, launch failures, what the child
 // inherits, its session, and the ending of everything it started.
 #include "../../terminal/platform/linux/linux_host.h"
-#include "platform/child.h"
-#include "platform/files.h"
+#include "seams/child.h"
+#include "seams/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // One command's life against a scripted child: launch, pump, handshake, end, interrupt.
 #include "console_fixture.h"
 #include "stream/graphics_state.h"
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;

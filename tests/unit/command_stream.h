@@ -14,7 +14,7 @@
 #include "stream/bitmap_store.h"
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 #include "stream_world.h"
 
 inline void Feed(const Bytes& bytes)

@@ -1,5 +1,5 @@
 // Puts every piece of process-wide console, shell and child state back to program start, and
-// runs frames in the host loop's order, for the console tests.
+// runs frames through the core's own frame sequence, for the console tests.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "fake_child.h"
 #include "fake_files.h"
 #include "fake_host.h"
+#include "frame/frame.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
 #include "stream/interpreter.h"
@@ -29,17 +30,6 @@ inline void ResetConsoleWorld(PathFlavour flavour = PathFlavour::Windows)
     FakeFiles.flavour = flavour;
     ResetStreamWorld(800, 400);
     SetWorkingDirectory(flavour == PathFlavour::Windows ? "C:/Windows/System32" : "/home/user");
-}
-
-// One frame after the message pass: exit poll, pump and paint, finish, count.
-inline void RunFrame()
-{
-    PollChildExit();
-    UpdateFrame();
-    if (PromptDue) {
-        FinishCommand();
-    }
-    ++FrameCounter;
 }
 
 inline void TypeLine(const std::string& text)

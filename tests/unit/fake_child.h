@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/child.h"
+#include "seams/child.h"
 
 struct FakeChunk {
     uint32_t frame;  // readable once FrameCounter >= frame

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "seams/files.h"
 
 struct FakeFilesRecord {
     PathFlavour flavour = PathFlavour::Windows;

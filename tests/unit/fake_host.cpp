@@ -1,7 +1,7 @@
 // The window seam for unit tests: a heap framebuffer, a chosen handle, recorded debug texts.
 #include "fake_host.h"
 
-#include "platform/host.h"
+#include "seams/window.h"
 #include "raster/framebuffer.h"
 
 FakeHostRecord FakeHost;

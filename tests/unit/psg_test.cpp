@@ -7,7 +7,7 @@
 
 #include "audio/psg.h"
 #include "stream/graphics_state.h"
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "stream/graphics_state.h"
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 PsgChannel Channels[kPsgChannels] = {
     {0, 100, 0, 0.0f},

@@ -6,11 +6,11 @@
 
 #include "console/console_text.h"
 #include "console/working_directory.h"
-#include "platform/child.h"
-#include "platform/host.h"
+#include "seams/child.h"
+#include "seams/window.h"
 #include "stream/bitmap_store.h"
 #include "stream/interpreter.h"
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 bool CommandRunning = false;
 bool PromptDue = false;

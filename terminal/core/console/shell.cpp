@@ -6,7 +6,7 @@
 #include "console/command_lifecycle.h"
 #include "console/console_text.h"
 #include "console/working_directory.h"
-#include "platform/files.h"
+#include "seams/files.h"
 
 namespace {
 

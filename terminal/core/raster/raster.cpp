@@ -8,7 +8,26 @@
 
 namespace {
 
-using Wide = unsigned __int128;
+// An exact 64 x 64 -> 128-bit product as two halves, so the core needs no compiler extension.
+struct Wide {
+    uint64_t high;
+    uint64_t low;
+};
+
+Wide Multiply(uint64_t a, uint64_t b)
+{
+    const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+    const uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const uint64_t lowLow = aLow * bLow;
+    const uint64_t middle = (lowLow >> 32) + (aHigh * bLow & 0xFFFFFFFFu) + aLow * bHigh;
+    const uint64_t high = aHigh * bHigh + (aHigh * bLow >> 32) + (middle >> 32);
+    return {high, (middle << 32) | (lowLow & 0xFFFFFFFFu)};
+}
+
+bool AtMost(Wide a, Wide b)
+{
+    return a.high != b.high ? a.high < b.high : a.low <= b.low;
+}
 
 // Half-open range [begin, end) of one axis after clipping; empty when begin >= end.
 struct Span {
@@ -28,32 +47,43 @@ void FillRow(int64_t y, Span columns, uint32_t colour)
     std::fill(row + columns.begin, row + columns.end, colour);
 }
 
-// Largest r with r * r <= n; the double estimate is corrected exactly.
+// Largest r with r * r <= n; the double estimate is corrected exactly. Comparing r with n / r
+// instead of r * r with n cannot overflow.
 uint64_t IntegerSqrt(uint64_t n)
 {
-    uint64_t r = uint64_t(std::sqrt(double(n)));
-    while (Wide(r) * r > n) {
+    uint64_t r = std::min<uint64_t>(uint64_t(std::sqrt(double(n))), 0xFFFFFFFFu);
+    while (r > 0 && r > n / r) {
         --r;
     }
-    while (Wide(r + 1) * (r + 1) <= n) {
+    while (r + 1 <= n / (r + 1)) {
         ++r;
     }
     return r;
 }
 
 // Largest |dx| in row dy of the ellipse: dx^2*ry^2 <= rx^2*(ry^2 - dy^2), for |dy| <= ry.
+// Radii are below 2^31, so every square fits 64 bits and only the products need 128.
 uint64_t EllipseHalfWidth(uint64_t rx, uint64_t ry, uint64_t dy)
 {
     if (ry == 0) {
         return rx;
     }
-    const Wide budget = Wide(rx * rx) * (ry * ry - dy * dy);
+    const uint64_t rowSpan = ry * ry - dy * dy;
+    const Wide budget = Multiply(rx * rx, rowSpan);
     // dx^2 is an integer, so comparing it with the floor of the quotient is exact.
     // 16-bit radii keep the budget within 64 bits, where division is several times cheaper.
-    if (uint64_t(budget >> 64) == 0) {
-        return IntegerSqrt(uint64_t(budget) / (ry * ry));
+    if (budget.high == 0) {
+        return IntegerSqrt(budget.low / (ry * ry));
     }
-    return IntegerSqrt(uint64_t(budget / (ry * ry)));
+    // Larger radii: a double estimate, corrected by exact comparisons of the products.
+    uint64_t dx = std::min<uint64_t>(rx, uint64_t(double(rx) * std::sqrt(double(rowSpan) / double(ry * ry))));
+    while (dx > 0 && !AtMost(Multiply(dx * dx, ry * ry), budget)) {
+        --dx;
+    }
+    while (dx < rx && AtMost(Multiply((dx + 1) * (dx + 1), ry * ry), budget)) {
+        ++dx;
+    }
+    return dx;
 }
 
 }  // namespace

@@ -1,35 +1,22 @@
-// The CommandBuffer's inside, shared by the byte intake and the interpreter's pass.
+// The CommandBuffer: a byte store for what a graphics program wrote and the interpreter has
+// not executed yet. It knows nothing of commands; the interpreter decides what goes in and out.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-
-// Bytes the command whose opcode is at p occupies, or 0 while fewer than the bytes that
-// give its length have arrived (available counts from p). A byte that is no opcode is 1.
-// OP_LOAD_BITMAP's size is a 64-bit product, so 65535 x 65535 cannot wrap.
-uint64_t CommandLength(const uint8_t* p, size_t available);
 
 // The buffered bytes, front first, and how many there are.
 const uint8_t* CommandBytes();
 size_t CommandByteCount();
 
-// Removes the first count executed bytes; the rest moves to the front in its order.
+// Appends count bytes, growing the storage by doubling but never past limit bytes in all.
+// Throws std::bad_alloc when the memory cannot be had; the store is then unchanged.
+void StoreCommandBytes(const uint8_t* bytes, size_t count, size_t limit);
+
+// Drops every byte from offset on.
+void TruncateCommandBytes(size_t offset);
+
+// Removes the first count bytes; the rest moves to the front in its order.
 void ConsumeCommandBytes(size_t count);
 
-// Drops every buffered byte and any discard in progress, and gives the memory back.
+// Drops every byte and gives the memory back.
 void EmptyCommandBuffer();
-
-// Little-endian fields of a command, p at the field's first byte.
-inline uint16_t ReadU16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-inline int16_t ReadI16(const uint8_t* p)
-{
-    return int16_t(ReadU16(p));
-}
-
-inline uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}

@@ -1,18 +1,23 @@
-// One pass over the CommandBuffer: every complete command runs, in order; an incomplete one
-// waits, with everything behind it, for the frame in which its last byte arrives.
+// The intake and the pass. Bytes from the program are buffered up to a bound; a command too
+// long for it (a huge OP_LOAD_BITMAP) is skipped as its bytes arrive, so the stream stays in step
+// and memory stays flat. One pass runs every complete command, in order; an incomplete one waits,
+// with everything behind it, for the frame in which its last byte arrives.
 #include "stream/interpreter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <new>
 
 #include "audio/psg.h"
-#include "platform/host.h"
 #include "raster/font.h"
 #include "raster/raster.h"
 #include "stream/bitmap_store.h"
+#include "seams/window.h"
 #include "stream/command_buffer.h"
+#include "stream/command_length.h"
 #include "stream/graphics_state.h"
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 namespace {
 
@@ -129,7 +134,121 @@ void Execute(const uint8_t* p)
     }
 }
 
+
+// Every command in front of this offset has all its bytes; the one at it has not (or it is
+// the end). Moving it as bytes arrive finds an oversized command before its bulk is buffered.
+size_t frontier = 0;
+// Bytes of a dropped command still to come; they are skipped, not buffered.
+uint64_t discardLeft = 0;
+size_t bound = kCommandBufferBound;
+
+// Bytes copied per step, so an oversized command is found before much of it is copied.
+constexpr size_t kAppendStep = size_t{1} << 20;
+
+// The pending command at the frontier goes: its bytes so far now, the rest as they arrive.
+void DropPendingCommand(uint64_t length, const char* why)
+{
+    const uint8_t opcode = CommandBytes()[frontier];
+    discardLeft = length - (CommandByteCount() - frontier);
+    TruncateCommandBytes(frontier);
+    std::printf("Command 0x%02X of %llu bytes dropped: %s\n", opcode, (unsigned long long)length,
+                why);
+}
+
+// Walks the frontier over every complete command, then deals with the pending one.
+void AdvanceFrontier()
+{
+    const uint8_t* bytes = CommandBytes();
+    const size_t count = CommandByteCount();
+    while (frontier < count) {
+        const size_t available = count - frontier;
+        const uint64_t length = CommandLength(bytes + frontier, available);
+        if (length == 0) {
+            return;
+        }
+        if (length > available) {
+            if (length > bound) {
+                DropPendingCommand(length, "longer than the command buffer bound");
+            }
+            return;
+        }
+        frontier += size_t(length);
+    }
+}
+
+// The bytes could not be buffered. Dropping the whole pending command keeps the stream in
+// step when its length is known; with its header still incomplete only the bytes can go.
+size_t DropForLackOfMemory(size_t take)
+{
+    const size_t available = CommandByteCount() - frontier;
+    const uint64_t length = available == 0 ? 0 : CommandLength(CommandBytes() + frontier, available);
+    if (length != 0) {
+        DropPendingCommand(length, "out of memory");
+        return 0;
+    }
+    std::printf("Command buffer out of memory: %llu bytes dropped\n", (unsigned long long)take);
+    return take;
+}
+
+size_t RoomUnderBound()
+{
+    return bound - std::min(bound, CommandByteCount());
+}
+
+// Copies at most one step of bytes that fit under the bound; returns how many it took.
+size_t BufferSomeBytes(const uint8_t* bytes, size_t count)
+{
+    if (RoomUnderBound() == 0) {
+        // Only complete commands can stand in front of a pending one that fits: run them.
+        InterpretCommands();
+    }
+    const size_t take = std::min({count, RoomUnderBound(), kAppendStep});
+    if (take == 0) {
+        // Only when the bound was lowered below a command already waiting; never loop on it.
+        std::printf("Command buffer full: %llu bytes dropped\n", (unsigned long long)count);
+        return count;
+    }
+    try {
+        StoreCommandBytes(bytes, take, bound);
+    } catch (const std::bad_alloc&) {
+        if (frontier > 0) {
+            // Executing what is complete frees room; the caller's loop then tries again.
+            InterpretCommands();
+            return 0;
+        }
+        return DropForLackOfMemory(take);
+    }
+    AdvanceFrontier();
+    return take;
+}
+
 }  // namespace
+
+void AppendCommandBytes(const uint8_t* bytes, size_t count)
+{
+    while (count > 0) {
+        if (discardLeft > 0) {
+            const size_t skip = size_t(std::min<uint64_t>(discardLeft, count));
+            discardLeft -= skip;
+            bytes += skip;
+            count -= skip;
+            continue;
+        }
+        const size_t taken = BufferSomeBytes(bytes, count);
+        bytes += taken;
+        count -= taken;
+    }
+}
+
+size_t PendingCommandBytes()
+{
+    return CommandByteCount();
+}
+
+void SetCommandBufferBound(size_t bytes)
+{
+    bound = std::max<size_t>(bytes, 5);
+}
 
 void InterpretCommands()
 {
@@ -147,6 +266,7 @@ void InterpretCommands()
     // The unconsumed tail moves to the front once per pass, not once per command.
     if (i > 0) {
         ConsumeCommandBytes(i);
+        frontier -= std::min(frontier, i);
     }
 }
 
@@ -157,4 +277,6 @@ void ResetGraphicsState()
         ResetPsgChannel(channel);
     }
     EmptyCommandBuffer();
+    frontier = 0;
+    discardLeft = 0;
 }

@@ -1,6 +1,6 @@
 // The child seam without processes: no command can be started, so every launch fails the way
 // a missing program does and the console shows the launch error.
-#include "platform/child.h"
+#include "seams/child.h"
 
 LaunchResult StartChild(const std::string&, const std::string&)
 {

@@ -1,6 +1,6 @@
 // The file seam without a file system: paths read the way the build's target reads them, and
 // none exists, so every cd fails and the directory stays where the program put it.
-#include "platform/files.h"
+#include "seams/files.h"
 
 PathFlavour HostPathFlavour()
 {

@@ -1,5 +1,5 @@
 // The window seam without a window: OP_RESIZE re-creates the framebuffer at the asked size.
-#include "platform/host.h"
+#include "seams/window.h"
 #include "raster/framebuffer.h"
 
 void ResizeWindow(uint16_t width, uint16_t height)

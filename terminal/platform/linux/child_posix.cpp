@@ -1,7 +1,7 @@
 // The child seam on POSIX: /bin/sh -c <line> in its own session with three pipes, and the
 // ending of it and of everything it started, including processes that left its group.
 #include "linux_host.h"
-#include "platform/child.h"
+#include "seams/child.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The file seam on POSIX: "/" joins, "/..." is absolute, stat is the existence test.
-#include "platform/files.h"
+#include "seams/files.h"
 
 #include <sys/stat.h>
 

@@ -1,12 +1,8 @@
 // Terminal on Linux: start-up in its fixed order, the frame loop, tear-down.
-#include "audio/psg.h"
-#include "console/command_lifecycle.h"
-#include "console/console_text.h"
 #include "console/line_editor.h"
-#include "console/working_directory.h"
-#include "platform/child.h"
+#include "frame/frame.h"
 #include "linux_host.h"
-#include "stream/interpreter.h"
+#include "seams/child.h"
 
 #include <SDL2/SDL.h>
 #include <unistd.h>
@@ -23,34 +19,32 @@ constexpr int kStartupFailure = 255;
 
 bool Running = false;
 
-// Key-downs the editor acts on, and Ctrl+C for the running command.
+// SDL's key-downs as the Windows key codes and control characters the core takes.
 void HandleKey(const SDL_KeyboardEvent& key)
 {
     const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
-    if (control && key.keysym.sym == SDLK_c) {
-        InterruptCommand();
-        return;
-    }
-    if (CommandRunning) {
-        return;
-    }
     switch (key.keysym.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        HandleKeyDown(KEY_RETURN);
+        PressKey(KEY_RETURN);
         break;
     case SDLK_UP:
-        HandleKeyDown(KEY_UP);
+        PressKey(KEY_UP);
         break;
     case SDLK_DOWN:
-        HandleKeyDown(KEY_DOWN);
+        PressKey(KEY_DOWN);
         break;
     case SDLK_BACKSPACE:
-        HandleChar(kBackspaceChar);
+        TypeChar(kBackspaceChar);
         break;
     case SDLK_h:
         if (control) {
-            HandleChar(kBackspaceChar);
+            TypeChar(kBackspaceChar);
+        }
+        break;
+    case SDLK_c:
+        if (control) {
+            TypeChar(kInterruptChar);
         }
         break;
     default:
@@ -61,10 +55,10 @@ void HandleKey(const SDL_KeyboardEvent& key)
 // Typed characters: printable ASCII only; SDL hands over UTF-8, other bytes are dropped.
 void HandleText(const char* text)
 {
-    for (const char* p = text; *p != '\0' && !CommandRunning; ++p) {
+    for (const char* p = text; *p != '\0'; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c >= 32 && c <= 126) {
-            HandleChar(c);
+            TypeChar(c);
         }
     }
 }
@@ -78,7 +72,7 @@ void MessagePass()
             Running = false;
         } else if (event.type == SDL_KEYDOWN) {
             HandleKey(event.key);
-        } else if (event.type == SDL_TEXTINPUT && !CommandRunning) {
+        } else if (event.type == SDL_TEXTINPUT) {
             HandleText(event.text.text);
         }
     }
@@ -103,23 +97,13 @@ int main(int, char**)
         return kStartupFailure;
     }
     Running = true;
-    NoiseSeed.store(uint32_t(std::time(nullptr)), std::memory_order_relaxed);
-    ResetGraphicsState();
-    SetWorkingDirectory(StartDirectory());
-    AppendBanner();
-    AppendPrompt();
-    std::printf("Quorvane I launched.");
+    StartTerminal(StartDirectory(), uint32_t(std::time(nullptr)));
 
     while (Running) {
         MessagePass();
-        PollChildExit();
-        UpdateFrame();
-        if (PromptDue) {
-            FinishCommand();
-        }
+        RunFrame();
         PresentFramebuffer();
         SDL_Delay(kFrameSleepMs);
-        ++FrameCounter;
     }
 
     CloseAudio();

@@ -1,6 +1,6 @@
 // The terminal's SDL2 window on X11: creation, size handling, presentation, the host seam.
 #include "linux_host.h"
-#include "platform/host.h"
+#include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
 

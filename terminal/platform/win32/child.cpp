@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/child.h"
+#include "seams/child.h"
 
 namespace {
 

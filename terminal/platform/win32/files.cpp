@@ -1,7 +1,7 @@
 // The file-system seam on Windows: "\\" paths with drive letters, the C run-time status query.
 #include <sys/stat.h>
 
-#include "platform/files.h"
+#include "seams/files.h"
 
 PathFlavour HostPathFlavour()
 {

@@ -6,13 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "audio/psg.h"
-#include "console/command_lifecycle.h"
-#include "console/console_text.h"
-#include "console/line_editor.h"
-#include "console/working_directory.h"
-#include "raster/framebuffer.h"
-#include "stream/interpreter.h"
+#include "frame/frame.h"
 
 namespace {
 
@@ -21,8 +15,6 @@ constexpr int kInitialHeight = 400;
 constexpr DWORD kFrameSleepMs = 16;
 constexpr const wchar_t* kClassName = L"Term WindowClass";
 constexpr const wchar_t* kWindowTitle = L"Quorvane I - Terminal Environment v1.0";
-// Ctrl+C as a character message.
-constexpr WPARAM kInterruptChar = 3;
 
 bool Running = false;
 
@@ -60,17 +52,13 @@ HWND CreateTerminalWindow(HINSTANCE instance)
                            nullptr, nullptr, instance, nullptr);
 }
 
-// The editor sees keys only between commands; during one, only Ctrl+C means something.
+// Key-downs and characters go to the core, which decides who takes them.
 void FeedInput(const MSG& message)
 {
-    if (!CommandRunning) {
-        if (message.message == WM_KEYDOWN) {
-            HandleKeyDown(uint32_t(message.wParam));
-        } else if (message.message == WM_CHAR) {
-            HandleChar(uint32_t(message.wParam));
-        }
-    } else if (message.message == WM_CHAR && message.wParam == kInterruptChar) {
-        InterruptCommand();
+    if (message.message == WM_KEYDOWN) {
+        PressKey(uint32_t(message.wParam));
+    } else if (message.message == WM_CHAR) {
+        TypeChar(uint32_t(message.wParam));
     }
 }
 
@@ -89,18 +77,13 @@ void MessagePass()
     }
 }
 
-void RunFrame()
+void RunHostFrame()
 {
     MessagePass();
-    PollChildExit();
-    UpdateFrame();
-    if (PromptDue) {
-        FinishCommand();
-    }
+    RunFrame();
     InvalidateRect(Window.window, nullptr, FALSE);
     UpdateWindow(Window.window);
     Sleep(kFrameSleepMs);
-    ++FrameCounter;
 }
 
 void TearDown()
@@ -139,17 +122,11 @@ int main()
         return -1;
     }
     Running = true;
-    // Seeded before the reset makes the pitch non-zero, so the mixer never reads it earlier.
-    NoiseSeed.store(uint32_t(_time64(nullptr)), std::memory_order_relaxed);
-    ResetGraphicsState();
-    SetWorkingDirectory("C:/Windows/System32");
-    AppendBanner();
-    AppendPrompt();
+    StartTerminal("C:/Windows/System32", uint32_t(_time64(nullptr)));
     timeBeginPeriod(1);
-    printf("Quorvane I launched.");
 
     while (Running) {
-        RunFrame();
+        RunHostFrame();
     }
     TearDown();
     return 0;

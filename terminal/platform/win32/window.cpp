@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/host.h"
+#include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
 

@@ -3,7 +3,7 @@
 //   wine_client sleep   stays alive for five minutes (a child that outlives its command)
 //   wine_client spawn   starts "wine_client sleep" as its own child and ends at once
 //   wine_client noread  asks for graphics mode, never reads the reply, ends after a minute
-#include "stream/protocol.h"
+#include "quorvane_protocol.h"
 
 #include <windows.h>
 #include <fcntl.h>

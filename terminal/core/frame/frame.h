@@ -1,0 +1,24 @@
+// The terminal's frame sequence, the same on every platform. A host opens its window, its
+// framebuffer and its audio device, calls StartTerminal once, and then, every frame: its
+// message pass (handing keys over with PressKey and TypeChar), RunFrame, and its present.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Ctrl+C as a character code: the interrupt of the running command.
+constexpr uint32_t kInterruptChar = 3;
+
+// Start-up after the platform's steps: noise seed, graphics reset, working directory, banner,
+// prompt, and the launch line on standard output.
+void StartTerminal(const std::string& startDirectory, uint32_t noiseSeed);
+
+// One frame after the message pass: exit poll, pump and interpret or render, finish, count.
+void RunFrame();
+
+// A key-down, as a Windows virtual-key code (KEY_RETURN, KEY_UP, KEY_DOWN act). The editor
+// takes keys only between commands; during one they are dropped.
+void PressKey(uint32_t virtualKey);
+
+// A typed character code. Ctrl+C interrupts a running command; every other code goes to the
+// editor between commands and is dropped during one.
+void TypeChar(uint32_t code);
