@@ -159,13 +159,15 @@ TEST_F(PosixChild, EndChildTreeEndsAChildWaitingForInput)
     CloseChildPipes();
 }
 
-TEST(PosixFiles, ExistenceOfFilesAndDirectories)
+TEST(PosixFiles, OnlyDirectoriesPassTheDirectoryTest)
 {
     EXPECT_EQ(HostPathFlavour(), PathFlavour::Posix);
-    EXPECT_TRUE(PathExists("/"));
-    EXPECT_TRUE(PathExists("/bin/sh"));
-    EXPECT_FALSE(PathExists("/no/such/path/qv"));
-    EXPECT_FALSE(PathExists(""));
+    EXPECT_TRUE(IsDirectory("/"));
+    EXPECT_TRUE(IsDirectory("/bin/"));
+    EXPECT_FALSE(IsDirectory("/bin/sh"));
+    EXPECT_FALSE(IsDirectory("/dev/null"));
+    EXPECT_FALSE(IsDirectory("/no/such/path/qv"));
+    EXPECT_FALSE(IsDirectory(""));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ PathFlavour HostPathFlavour()
     return FakeFiles.flavour;
 }
 
-bool PathExists(const std::string& path)
+bool IsDirectory(const std::string& path)
 {
     FakeFiles.queries.push_back(path);
     return FakeFiles.existing.count(path) > 0;

@@ -8,8 +8,8 @@
 
 struct FakeFilesRecord {
     PathFlavour flavour = PathFlavour::Windows;
-    std::set<std::string> existing;
-    std::vector<std::string> queries;  // every path PathExists was asked about
+    std::set<std::string> existing;    // the directories
+    std::vector<std::string> queries;  // every path IsDirectory was asked about
 };
 
 extern FakeFilesRecord FakeFiles;

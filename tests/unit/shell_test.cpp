@@ -115,7 +115,7 @@ TEST_F(Shell, ChangeDirectoryCommand)
         {"drive with backslash", PathFlavour::Windows, "cd D:\\", {"D:\\"}, "\n", "D:\\"},
         {"drive path kept as typed", PathFlavour::Windows, "cd C:\\Windows\\..", {"C:\\Windows\\.."}, "\n",
          "C:\\Windows\\.."},
-        {"drive letter alone", PathFlavour::Windows, "cd x:", {"x:"}, "\n", "x:"},
+        {"drive letter alone is its root", PathFlavour::Windows, "cd x:", {"x:\\"}, "\n", "x:\\"},
         {"one byte is relative", PathFlavour::Windows, "cd x", {"C:\\Windows\\System32\\x"}, "\n",
          "C:\\Windows\\System32\\x"},
         {"leading backslash is relative", PathFlavour::Windows, "cd \\Windows", {"C:\\Windows\\System32\\\\Windows"},

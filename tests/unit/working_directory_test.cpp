@@ -35,7 +35,8 @@ TEST_F(WorkingDirectoryTest, JoinPerFlavour)
     };
     const std::vector<Case> cases = {
         {{}, "", ""},
-        {{"C:"}, "C:", "C:"},
+        {{"C:"}, "C:\\", "C:"},
+        {{"Cx"}, "Cx", "Cx"},
         {{"C:", ""}, "C:\\", "C:/"},
         {{"C:", "Windows", "System32"}, "C:\\Windows\\System32", "C:/Windows/System32"},
         {{""}, "", "/"},
@@ -65,8 +66,8 @@ TEST_F(WorkingDirectoryTest, RelativeChange)
         std::vector<std::string> tested;
     };
     const std::vector<Case> cases = {
-        {"up one", PathFlavour::Windows, "C:/Windows", {".."}, {"C:"}, 0, "C:", "", {"C:"}},
-        {"up past the top", PathFlavour::Windows, "C:", {".."}, {"C:", ""}, -1, "C:", "", {}},
+        {"up to the drive root", PathFlavour::Windows, "C:/Windows", {".."}, {"C:\\"}, 0, "C:\\", "", {"C:\\"}},
+        {"up past the top", PathFlavour::Windows, "C:", {".."}, {"C:", ""}, -1, "C:\\", "", {}},
         {"dot skipped, two logged", PathFlavour::Windows, "C:/w", {"a", ".", "b"}, {"C:\\w\\a\\b"}, 0,
          "C:\\w\\a\\b", "dir=a\ndir=b\n", {"C:\\w\\a\\b"}},
         {"missing: logged, unchanged", PathFlavour::Windows, "C:/w", {"gone"}, {}, -1, "C:\\w", "dir=gone\n",

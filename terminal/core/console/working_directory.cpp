@@ -45,11 +45,27 @@ PathPieces SplitPath(const std::string& text)
     return pieces;
 }
 
+namespace {
+
+// A lone drive component ("C:") names a drive's current directory, not its root.
+bool IsDriveComponent(const std::string& piece)
+{
+    return piece.size() == 2 && piece[1] == ':';
+}
+
+}  // namespace
+
 std::string JoinPath(const PathPieces& components)
 {
-    // On POSIX the list for "/" after "cd .." is one empty component; it must still name the root.
-    if (HostPathFlavour() == PathFlavour::Posix && components.size() == 1 && components[0].empty()) {
-        return "/";
+    // A lone root component is what "cd .." leaves at the top; it must still name the root:
+    // one empty component on POSIX, a drive letter on Windows.
+    if (components.size() == 1) {
+        if (HostPathFlavour() == PathFlavour::Posix && components[0].empty()) {
+            return "/";
+        }
+        if (HostPathFlavour() == PathFlavour::Windows && IsDriveComponent(components[0])) {
+            return components[0] + "\\";
+        }
     }
     std::string joined;
     for (size_t i = 0; i < components.size(); ++i) {
@@ -74,7 +90,7 @@ int ChangeDirectory(const PathPieces& pieces)
             candidate.push_back(piece);
         }
     }
-    if (candidate.empty() || !PathExists(JoinPath(candidate))) {
+    if (candidate.empty() || !IsDirectory(JoinPath(candidate))) {
         return -1;
     }
     WorkingDirectory = std::move(candidate);
@@ -83,7 +99,7 @@ int ChangeDirectory(const PathPieces& pieces)
 
 int ReplaceDirectory(const PathPieces& pieces)
 {
-    if (pieces.empty() || !PathExists(JoinPath(pieces))) {
+    if (pieces.empty() || !IsDirectory(JoinPath(pieces))) {
         return -1;
     }
     WorkingDirectory = pieces;

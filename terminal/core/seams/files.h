@@ -7,5 +7,6 @@
 enum class PathFlavour { Windows, Posix };
 PathFlavour HostPathFlavour();
 
-// The file-status query: true when it succeeds. A file passes as well as a directory.
-bool PathExists(const std::string& path);
+// The file-status query of cd: true only for a directory, so a regular file is never taken
+// as the place where commands run.
+bool IsDirectory(const std::string& path);

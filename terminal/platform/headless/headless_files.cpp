@@ -11,7 +11,7 @@ PathFlavour HostPathFlavour()
 #endif
 }
 
-bool PathExists(const std::string&)
+bool IsDirectory(const std::string&)
 {
     return false;
 }

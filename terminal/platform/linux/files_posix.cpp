@@ -1,4 +1,4 @@
-// The file seam on POSIX: "/" joins, "/..." is absolute, stat is the existence test.
+// The file seam on POSIX: "/" joins, "/..." is absolute, stat is the directory test.
 #include "seams/files.h"
 
 #include <sys/stat.h>
@@ -8,8 +8,8 @@ PathFlavour HostPathFlavour()
     return PathFlavour::Posix;
 }
 
-bool PathExists(const std::string& path)
+bool IsDirectory(const std::string& path)
 {
     struct stat status;
-    return stat(path.c_str(), &status) == 0;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }

@@ -8,8 +8,8 @@ PathFlavour HostPathFlavour()
     return PathFlavour::Windows;
 }
 
-bool PathExists(const std::string& path)
+bool IsDirectory(const std::string& path)
 {
     struct _stat64i32 status;
-    return _stat64i32(path.c_str(), &status) == 0;
+    return _stat64i32(path.c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
 }
