@@ -1,30 +1,36 @@
 // The child seam on POSIX: /bin/sh -c <line> in its own session with three pipes, and the
 // ending of it and of everything it started, including processes that left its group.
+// Ending is work spread over frames: the commands' cgroup is killed at once, the walk ends
+// what is outside it, and a frame spends at most a slice on it, never giving up.
 #include "linux_host.h"
+#include "process_tree.h"
 #include "seams/child.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <chrono>
 #include <ctime>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Capacity asked for the output pipes; the unprivileged limit is 1 MiB by default.
 constexpr int kPipeBytes = 1 << 20;
+// Ending work per frame, so a tree that takes long never freezes the window.
+constexpr auto kFrameSlice = std::chrono::milliseconds(8);
+// What the last command left must be gone before the next starts; only an unkillable
+// process holds the start up this long.
+constexpr auto kBeforeNextCommand = std::chrono::seconds(1);
+// At tear-down nothing else waits, but a process stuck in the kernel must not hold the exit.
+constexpr auto kAtTearDown = std::chrono::seconds(10);
 
 // The terminal's ends of the three pipes and the child's ends until the launch is over.
 struct ChildRecord {
@@ -32,9 +38,14 @@ struct ChildRecord {
     int stdoutRead = -1;
     int stderrRead = -1;
     pid_t pid = 0;  // the shell, leader of its own session and process group
+    bool shellEnded = false;
 };
 
 ChildRecord Child;
+// The last command's processes are being ended.
+bool Ending = false;
+// The shell's process group while it may hold processes, for the signal handlers.
+std::atomic<pid_t> RunningGroup{0};
 
 int ReadEnd(ChildStream stream)
 {
@@ -49,115 +60,110 @@ void CloseFd(int& fd)
     }
 }
 
-// Process ids whose parent is parent, read from /proc; zombies included.
-void CollectChildren(pid_t parent, std::vector<pid_t>& out, std::vector<bool>& zombie)
-{
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) {
-        return;
-    }
-    while (dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0') {
-            continue;
-        }
-        char path[64], buffer[512];
-        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-        FILE* file = std::fopen(path, "re");
-        if (file == nullptr) {
-            continue;
-        }
-        const size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
-        std::fclose(file);
-        buffer[n] = '\0';
-        // The command name may hold spaces and parentheses: the fields start after the last ')'.
-        const char* fields = std::strrchr(buffer, ')');
-        char state = 0;
-        long ppid = 0;
-        if (fields == nullptr || std::sscanf(fields + 1, " %c %ld", &state, &ppid) != 2) {
-            continue;
-        }
-        if (ppid == parent) {
-            out.push_back(pid_t(pid));
-            zombie.push_back(state == 'Z');
-        }
-    }
-    closedir(proc);
-}
-
-// Every living descendant of the terminal, breadth first.
-std::vector<pid_t> LivingDescendants()
-{
-    std::vector<pid_t> all, living;
-    std::vector<bool> zombie;
-    CollectChildren(getpid(), all, zombie);
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (!zombie[i]) {
-            living.push_back(all[i]);
-        }
-        CollectChildren(all[i], all, zombie);
-    }
-    return living;
-}
-
-// Reaps every ended child of the terminal; notes when the shell was among them.
-bool ReapChildren()
-{
-    bool shellEnded = false;
-    for (;;) {
-        const pid_t pid = waitpid(-1, nullptr, WNOHANG);
-        if (pid <= 0) {
-            return shellEnded;
-        }
-        shellEnded = shellEnded || pid == Child.pid;
-    }
-}
-
-void SleepMilliseconds(long ms)
-{
-    timespec t{0, ms * 1000000L};
-    nanosleep(&t, nullptr);
-}
-
 bool MakePipe(int fds[2])
 {
     return pipe2(fds, O_CLOEXEC) == 0;
 }
 
+void NoteReaped(pid_t pid)
+{
+    if (pid == Child.pid) {
+        Child.shellEnded = true;
+    }
+    ForgetGuardian(pid);
+}
+
+// The shell has ended: reaped by us, or by someone else (then it is no child of ours).
+bool ShellEnded()
+{
+    return Child.shellEnded || (waitpid(Child.pid, nullptr, WNOHANG) < 0 && errno == ECHILD);
+}
+
+void BeginEnding()
+{
+    KillCommandCgroup();
+    // The group first: one signal reaches most of a tree at once.
+    if (RunningGroup.load() > 0) {
+        kill(-RunningGroup.load(), SIGKILL);
+    }
+    Ending = true;
+}
+
+void PauseBriefly()
+{
+    timespec t{0, 100000L};
+    nanosleep(&t, nullptr);
+}
+
+// Works on the ending until nothing is left or the time is up; true when nothing is left.
+bool ContinueEnding(Clock::duration allowed)
+{
+    const auto deadline = Clock::now() + allowed;
+    for (;;) {
+        ReapChildren(NoteReaped);
+        // The cgroup's processes die of its kill; the walk is for what is outside it.
+        if (!CommandCgroupPopulated() && KillDescendants(GuardianPid()) == 0) {
+            Ending = false;
+            RunningGroup = 0;
+            TellGuardian(0);
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        PauseBriefly();
+    }
+}
+
+void ReleaseShell()
+{
+    Child.pid = 0;
+    Child.shellEnded = false;
+}
+
 }  // namespace
 
-void AdoptOrphans()
+void AdoptOrphans(bool useCgroup)
 {
-    prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    // A child that has gone keeps no right to kill the terminal through its stdin pipe.
-    signal(SIGPIPE, SIG_IGN);
+    static bool started = false;
+    if (!started) {
+        started = true;
+        prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+        // A child that has gone keeps no right to kill the terminal through its stdin pipe.
+        signal(SIGPIPE, SIG_IGN);
+        CreateCommandCgroup();
+        StartGuardian(CommandCgroupFolder());
+    }
+    UseCommandCgroup(useCgroup);
+}
+
+bool CommandCgroupInUse()
+{
+    return CommandCgroupProcsFd() >= 0;
 }
 
 void EndAllDescendants()
 {
-    if (Child.pid > 0) {
-        kill(-Child.pid, SIGKILL);
+    BeginEnding();
+    ContinueEnding(kAtTearDown);
+    ReleaseShell();
+    StopGuardian();
+}
+
+void EndChildTreeNow()
+{
+    KillCommandCgroup();
+    const pid_t group = RunningGroup.load();
+    if (group > 0) {
+        kill(-group, SIGKILL);
     }
-    // Killed parents hand their children to us; repeat until nothing of ours lives. Bounded,
-    // so a process stuck in the kernel cannot hold the terminal.
-    for (int round = 0; round < 200; ++round) {
-        const std::vector<pid_t> living = LivingDescendants();
-        for (pid_t pid : living) {
-            kill(pid, SIGKILL);
-        }
-        ReapChildren();
-        if (living.empty()) {
-            break;
-        }
-        SleepMilliseconds(1);
-    }
-    ReapChildren();
-    Child.pid = 0;
 }
 
 LaunchResult StartChild(const std::string& line, const std::string& directory)
 {
+    if (Ending) {
+        ContinueEnding(kBeforeNextCommand);
+    }
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     // The terminal's ends are close-on-exec from birth; the child's ends become 0, 1, 2.
     if (!MakePipe(in) || !MakePipe(out) || !MakePipe(err)) {
@@ -179,47 +185,20 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
     for (int fd : {out[0], err[0]}) {
         fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    // Nothing of the terminal beyond the three streams reaches the child (X socket, audio file).
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    // Its own session: own process group, no controlling terminal.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str()), nullptr};
-    pid_t pid = 0;
-    const int failure = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-
-    for (int fd : {in[0], out[1], err[1]}) {
+    const int streams[3] = {in[0], out[1], err[1]};
+    const pid_t pid = LaunchShell(line, directory, streams);
+    for (int fd : streams) {
         close(fd);
     }
-    if (failure != 0) {
+    if (pid < 0) {
         for (int fd : {in[1], out[0], err[0]}) {
             close(fd);
         }
         return LaunchResult::RunFailed;
     }
-    Child.pid = pid;
-    Child.stdinWrite = in[1];
-    Child.stdoutRead = out[0];
-    Child.stderrRead = err[0];
+    Child = {in[1], out[0], err[0], pid, false};
+    RunningGroup = pid;
+    TellGuardian(pid);
     return LaunchResult::Started;
 }
 
@@ -251,23 +230,37 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
 
 bool ChildHasEnded()
 {
+    // Orphans that end during a command are reaped every frame, not left as zombies.
+    ReapChildren(NoteReaped);
     if (Child.pid <= 0) {
-        // Orphans that ended on their own while nothing ran are reaped here.
-        ReapChildren();
+        if (Ending) {
+            ContinueEnding(kFrameSlice);
+        }
         return false;
     }
-    int status = 0;
-    const pid_t result = waitpid(Child.pid, &status, WNOHANG);
-    if (result != Child.pid && !(result < 0 && errno == ECHILD)) {
+    if (!ShellEnded()) {
         return false;
     }
-    EndAllDescendants();
+    if (!Ending) {
+        BeginEnding();
+    }
+    // Not over until whatever it started is gone too; the next frames carry on.
+    if (!ContinueEnding(kFrameSlice)) {
+        return false;
+    }
+    ReleaseShell();
     return true;
 }
 
 void EndChildTree()
 {
-    EndAllDescendants();
+    if (Child.pid <= 0) {
+        return;
+    }
+    BeginEnding();
+    // What one slice does not end, the next frames do (or the next command's start).
+    ContinueEnding(kFrameSlice);
+    ReleaseShell();
 }
 
 void CloseChildPipes()

@@ -27,7 +27,14 @@ void CloseAudio();
 // Frames per callback buffer the device actually got.
 uint32_t AudioBufferFrames();
 
-// Makes the terminal the reaper of every orphan its children leave, so it can end them.
-void AdoptOrphans();
-// Ends the child and every process descended from the terminal, and reaps them.
+// Makes the terminal the reaper of every orphan its children leave, so it can end them, and
+// starts the guardian that ends them should the terminal die. Commands start in a cgroup of
+// their own where the system offers one and useCgroup allows it (later calls switch only this).
+void AdoptOrphans(bool useCgroup = true);
+// True when commands start in the commands' cgroup.
+bool CommandCgroupInUse();
+// At tear-down: ends the child and every process descended from the terminal, reaps them, and
+// lets the guardian go.
 void EndAllDescendants();
+// From a signal handler: SIGKILL to the commands' cgroup and the running command's group.
+void EndChildTreeNow();

@@ -5,8 +5,11 @@
 #include "seams/child.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <ctime>
@@ -16,8 +19,11 @@ namespace {
 
 constexpr Uint32 kFrameSleepMs = 16;
 constexpr int kStartupFailure = 255;
+constexpr int kDisplayLost = 255;
 
 bool Running = false;
+// Hang-up, termination and interrupt signals received; the first ends the loop in order.
+std::atomic<int> StopSignals{0};
 
 // SDL's key-downs as the Windows key codes and control characters the core takes.
 void HandleKey(const SDL_KeyboardEvent& key)
@@ -85,21 +91,57 @@ std::string StartDirectory()
     return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
 }
 
+// A second signal means the loop did not get to it: end the commands now and go.
+void OnStopSignal(int)
+{
+    if (StopSignals.fetch_add(1) > 0) {
+        EndChildTreeNow();
+        _exit(0);
+    }
+}
+
+// Hang-up, termination and interrupt end the commands, then the terminal; a signal that was
+// ignored when Terminal started (nohup) stays ignored.
+void HandleStopSignals()
+{
+    // SDL would turn SIGINT and SIGTERM into a quit event, but not SIGHUP; ours do all three.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        if (action.sa_handler != SIG_IGN) {
+            action.sa_handler = OnStopSignal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = 0;
+            sigaction(signal, &action, nullptr);
+        }
+    }
+}
+
+// Xlib calls this when the display connection is lost and ends the process if it returns.
+int OnDisplayLost(Display*)
+{
+    EndAllDescendants();
+    _exit(kDisplayLost);
+}
+
 }  // namespace
 
 int main(int, char**)
 {
     AdoptOrphans();
+    HandleStopSignals();
     if (!OpenWindow() || !CreateWindowFramebuffer()) {
         return kStartupFailure;
     }
     if (!OpenAudio()) {
         return kStartupFailure;
     }
+    XSetIOErrorHandler(OnDisplayLost);
     Running = true;
     StartTerminal(StartDirectory(), uint32_t(std::time(nullptr)));
 
-    while (Running) {
+    while (Running && StopSignals == 0) {
         MessagePass();
         RunFrame();
         PresentFramebuffer();
