@@ -1,7 +1,7 @@
 // The POSIX child seam against real processes: streams, launch failures, what the child
 // inherits, its session, and the ending of everything it started.
 #include "../../terminal/platform/linux/linux_host.h"
-#include "seams/child.h"
+#include "child_driver.h"
 #include "seams/files.h"
 
 #include <fcntl.h>
@@ -10,66 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace {
-
-struct Output {
-    std::string out;
-    std::string err;
-};
-
-void Drain(ChildStream stream, std::string& into)
-{
-    uint8_t buffer[4096];
-    while (ChildBytesAvailable(stream) > 0) {
-        const int64_t n = ReadChild(stream, buffer, sizeof buffer);
-        if (n <= 0) {
-            return;
-        }
-        into.append(reinterpret_cast<char*>(buffer), size_t(n));
-    }
-}
-
-// Polls like the frame loop until the child has ended, then takes what is left.
-Output RunToEnd(int seconds = 10)
-{
-    Output output;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!ChildHasEnded()) {
-        Drain(ChildStream::Error, output.err);
-        Drain(ChildStream::Output, output.out);
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "child did not end";
-            EndChildTree();
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    Drain(ChildStream::Error, output.err);
-    Drain(ChildStream::Output, output.out);
-    CloseChildPipes();
-    return output;
-}
-
-Output RunLine(const std::string& line, const std::string& directory = "/")
-{
-    EXPECT_EQ(StartChild(line, directory), LaunchResult::Started) << line;
-    return RunToEnd();
-}
-
-bool Alive(pid_t pid)
-{
-    return kill(pid, 0) == 0;
-}
-
-pid_t ReadPid(const std::string& text)
-{
-    return pid_t(std::strtol(text.c_str(), nullptr, 10));
-}
 
 class PosixChild : public ::testing::Test {
 protected:

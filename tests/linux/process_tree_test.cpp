@@ -1,0 +1,252 @@
+// Ending a command's process tree against real processes, once with the commands' cgroup and
+// once with the walk alone (the way where the system offers no cgroup): a process that hops
+// to a new session every few milliseconds, orphans that die during a command, and the death
+// of the terminal itself. Every test kills what it started by a unique marker argument, also
+// when the behaviour under test is wrong.
+#include "../../terminal/platform/linux/linux_host.h"
+#include "child_driver.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<pid_t> AllPids()
+{
+    std::vector<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) {
+        return pids;
+    }
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid > 0 && *end == '\0') {
+            pids.push_back(pid_t(pid));
+        }
+    }
+    closedir(proc);
+    return pids;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Living processes with marker as one of their arguments (a zombie has no arguments left).
+std::vector<pid_t> Marked(const std::string& marker)
+{
+    std::vector<pid_t> found;
+    const std::string wanted = std::string(1, '\0') + marker + '\0';
+    for (pid_t pid : AllPids()) {
+        if (('\0' + ReadAll("/proc/" + std::to_string(pid) + "/cmdline")).find(wanted) != std::string::npos) {
+            found.push_back(pid);
+        }
+    }
+    return found;
+}
+
+// Zombies whose parent is this process: orphans nobody has reaped.
+int ZombieChildren()
+{
+    int zombies = 0;
+    for (pid_t pid : AllPids()) {
+        const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+        const size_t fields = stat.rfind(')');
+        char state = 0;
+        int parent = 0;
+        if (fields != std::string::npos && std::sscanf(stat.c_str() + fields + 1, " %c %d", &state, &parent) == 2 &&
+            state == 'Z' && parent == getpid()) {
+            ++zombies;
+        }
+    }
+    return zombies;
+}
+
+void ReapOwnZombies()
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+// Kills every process with the marker until none has been seen for a moment; the hopper
+// below also stops by itself, so this ends.
+void KillMarked(const std::string& marker)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    for (int quiet = 0; quiet < 5 && Clock::now() < deadline;) {
+        const std::vector<pid_t> marked = Marked(marker);
+        for (pid_t pid : marked) {
+            kill(pid, SIGKILL);
+        }
+        quiet = marked.empty() ? quiet + 1 : 0;
+        ReapOwnZombies();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Frames until no process with the marker lives, at most seconds long; then a second look a
+// little later, since a hopper between two generations could slip through one scan.
+bool MarkedEndWithin(const std::string& marker, double seconds)
+{
+    Output ignored;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!Marked(marker).empty()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        PollFrame(ignored);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return Marked(marker).empty();
+}
+
+enum class Keeping { Cgroup, Walk };
+
+void PrintTo(Keeping keeping, std::ostream* out)
+{
+    *out << (keeping == Keeping::Cgroup ? "cgroup" : "walk");
+}
+
+class ProcessTree : public ::testing::TestWithParam<Keeping> {
+protected:
+    void SetUp() override
+    {
+        AdoptOrphans(GetParam() == Keeping::Cgroup);
+        if (GetParam() == Keeping::Cgroup && !CommandCgroupInUse()) {
+            GTEST_SKIP() << "no cgroup v2 here that this process may create and fill";
+        }
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& marker : markers) {
+            KillMarked(marker);
+        }
+        AdoptOrphans(true);
+    }
+
+    // An argument no other process on the machine has: a word for the hopper, a number of
+    // seconds past start for a sleep.
+    std::string NewMarker(const std::string& start)
+    {
+        static std::mt19937 random(std::random_device{}());
+        markers.push_back(start + std::to_string(getpid()) + std::to_string(100000 + random() % 900000));
+        return markers.back();
+    }
+
+    // Four hoppers at once, so an ending that gives up after a while misses one; each stops
+    // after 20000 generations or 20 s, so a failure leaves no storm.
+    std::string Hoppers(const std::string& marker)
+    {
+        const std::string one = std::string(QV_FORK_HOPPER) + " " + marker + " 20000 20000";
+        return one + " & " + one + " & " + one + " & " + one;
+    }
+
+    std::vector<std::string> markers;
+};
+
+TEST_P(ProcessTree, HoppersToNewSessionsEndWithTheirCommand)
+{
+    struct Case {
+        const char* how;
+        bool interrupt;
+        const char* rest;
+    } cases[] = {
+        {"the shell ends", false, " & sleep 0.3"},
+        {"the interrupt", true, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string marker = NewMarker("qvhop");
+        ASSERT_EQ(StartChild(Hoppers(marker) + c.rest, "/"), LaunchResult::Started);
+        // Long enough for many generations, each in a new session with a new parent.
+        Output output;
+        bool ended = false;
+        for (int frame = 0; frame < 20 && !ended; ++frame) {
+            ended = PollFrame(output);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        if (c.interrupt) {
+            EndChildTree();
+        } else if (!ended) {
+            RunToEnd();
+        }
+        CloseChildPipes();
+        EXPECT_TRUE(MarkedEndWithin(marker, 3.0)) << c.how << ": a hopper outlived its command";
+    }
+}
+
+TEST_P(ProcessTree, OrphansThatEndDuringACommandAreReapedEveryFrame)
+{
+    ASSERT_EQ(StartChild("i=0; while [ $i -lt 500 ]; do setsid -f true; i=$((i+1)); done; echo flooded; read x",
+                         "/"),
+              LaunchResult::Started);
+    Output output;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (output.out.find("flooded") == std::string::npos && Clock::now() < deadline) {
+        PollFrame(output);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    ASSERT_EQ(output.out, "flooded\n") << output.err;
+    // The last few may still be ending; a few frames later nothing is left unreaped.
+    int zombies = ZombieChildren();
+    for (int frame = 0; frame < 60 && zombies > 0; ++frame) {
+        PollFrame(output);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        zombies = ZombieChildren();
+    }
+    EXPECT_EQ(zombies, 0) << "orphans left unreaped while the command still runs";
+    WriteChildInput(reinterpret_cast<const uint8_t*>("\n"), 1);
+    RunToEnd();
+}
+
+// A terminal without a window (the keeper) runs `setsid sleep A & sleep B` and is killed with
+// SIGKILL: its guardian ends the cgroup; without one, only the command's process group.
+TEST_P(ProcessTree, TheGuardianEndsTheTreeWhenItsTerminalIsKilled)
+{
+    const std::string left = NewMarker("1001."), stayed = NewMarker("999.");
+    const std::string line = "setsid sleep " + left + " & sleep " + stayed;
+    const char* keeping = GetParam() == Keeping::Cgroup ? "cgroup" : "walk";
+    char* argv[] = {const_cast<char*>(QV_TREE_KEEPER), const_cast<char*>(keeping), const_cast<char*>(line.c_str()),
+                    nullptr};
+    pid_t keeper = 0;
+    ASSERT_EQ(posix_spawn(&keeper, QV_TREE_KEEPER, nullptr, nullptr, argv, environ), 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while ((Marked(left).empty() || Marked(stayed).empty()) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(Marked(left).empty());
+    ASSERT_FALSE(Marked(stayed).empty());
+    kill(keeper, SIGKILL);
+    waitpid(keeper, nullptr, 0);
+    EXPECT_TRUE(MarkedEndWithin(stayed, 3.0)) << "the command's own process group outlived the terminal";
+    if (GetParam() == Keeping::Cgroup) {
+        EXPECT_TRUE(MarkedEndWithin(left, 3.0)) << "a process in its own session outlived the terminal";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keeping, ProcessTree, ::testing::Values(Keeping::Cgroup, Keeping::Walk),
+                         [](const ::testing::TestParamInfo<Keeping>& info) {
+                             return info.param == Keeping::Cgroup ? "Cgroup" : "Walk";
+                         });
+
+}  // namespace
