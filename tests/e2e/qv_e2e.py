@@ -100,6 +100,25 @@ def descendants(root):
     return found
 
 
+def below(pid, ancestor):
+    """True when ancestor is among the parents of pid, or pid is gone (then it is left
+    nowhere)."""
+    while pid > 1:
+        st = proc_stat(pid)
+        if st is None or st[1] == ancestor:
+            return True
+        pid = st[1]
+    return False
+
+
+def left_behind(session):
+    """Living processes below this test process other than the session's Xvfb and its own
+    (it runs xkbcomp through sh when its last client leaves): judged by each one's ancestry,
+    not by a second look at Xvfb's tree that may come too late."""
+    xvfb = session.xvfb.pid
+    return [p for p in descendants(os.getpid()) if p != xvfb and not below(p, xvfb)]
+
+
 def living_cmdlines():
     """(pid, argument vector with every argument ended by a NUL byte) of each living
     (non-zombie) process."""

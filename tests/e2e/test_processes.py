@@ -71,10 +71,8 @@ class Processes(TerminalCase):
         s.close_window()
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(processes_with_args("sleep", t), [])
-        # Nothing Terminal started came back to this test process either. Xvfb's own subtree
-        # is left out: it runs xkbcomp through sh now and then.
-        xvfb_tree = {s.xvfb.pid, *qv_e2e.descendants(s.xvfb.pid)}
-        self.assertEqual([p for p in qv_e2e.descendants(os.getpid()) if p not in xvfb_tree], [])
+        # Nothing Terminal started came back to this test process either.
+        self.assertEqual(qv_e2e.left_behind(s), [])
         self.assertTrue(s.stdout_text().startswith(b"Quorvane I launched."))
 
 

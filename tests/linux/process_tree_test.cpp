@@ -7,12 +7,15 @@
 #include "child_driver.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -87,8 +90,7 @@ void ReapOwnZombies()
     }
 }
 
-// Kills every process with the marker until none has been seen for a moment; the hopper
-// below also stops by itself, so this ends.
+// Kills every process with the marker until none has been seen for a moment.
 void KillMarked(const std::string& marker)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -103,21 +105,52 @@ void KillMarked(const std::string& marker)
     }
 }
 
-// Frames until no process with the marker lives, at most seconds long; then a second look a
-// little later, since a hopper between two generations could slip through one scan.
-bool MarkedEndWithin(const std::string& marker, double seconds)
+// Frames until the condition holds, at most seconds long.
+template <class Condition>
+bool FramesUntil(Condition done, double seconds)
 {
     Output ignored;
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!Marked(marker).empty()) {
+    while (!done()) {
         if (Clock::now() > deadline) {
             return false;
         }
         PollFrame(ignored);
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return Marked(marker).empty();
+    return true;
+}
+
+// True while a hopper that writes this file lives: every generation shares its lock.
+bool HopperLives(const std::string& file)
+{
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+}
+
+bool AnyHopperLives(const std::vector<std::string>& files)
+{
+    return std::any_of(files.begin(), files.end(), HopperLives);
+}
+
+// Kills a hopper through the pid its latest generation wrote, until its lock is free; it
+// also stops by itself, so this ends.
+void KillHopper(const std::string& file)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (HopperLives(file) && Clock::now() < deadline) {
+        const pid_t pid = ReadPid(ReadAll(file));
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+        }
+        ReapOwnZombies();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 enum class Keeping { Cgroup, Walk };
@@ -139,59 +172,74 @@ protected:
 
     void TearDown() override
     {
+        if (keeper > 0) {
+            kill(keeper, SIGKILL);
+            waitpid(keeper, nullptr, 0);
+        }
+        for (const std::string& file : hopperFiles) {
+            KillHopper(file);
+            unlink(file.c_str());
+        }
         for (const std::string& marker : markers) {
             KillMarked(marker);
         }
         AdoptOrphans(true);
     }
 
-    // An argument no other process on the machine has: a word for the hopper, a number of
-    // seconds past start for a sleep.
-    std::string NewMarker(const std::string& start)
+    // Digits no other test on the machine uses at the same time.
+    static std::string UniqueDigits()
     {
         static std::mt19937 random(std::random_device{}());
-        markers.push_back(start + std::to_string(getpid()) + std::to_string(100000 + random() % 900000));
+        return std::to_string(getpid()) + std::to_string(100000 + random() % 900000);
+    }
+
+    // A sleep's duration no other process on the machine has, killed when the test ends.
+    std::string NewMarker(const std::string& seconds)
+    {
+        markers.push_back(seconds + "." + UniqueDigits());
         return markers.back();
     }
 
     // Four hoppers at once, so an ending that gives up after a while misses one; each stops
-    // after 20000 generations or 20 s, so a failure leaves no storm.
-    std::string Hoppers(const std::string& marker)
+    // after 20000 generations or 20 s, so a failure leaves no storm. Each tells on itself
+    // through a file of its own.
+    std::string StartHoppers(std::vector<std::string>& files)
     {
-        const std::string one = std::string(QV_FORK_HOPPER) + " " + marker + " 20000 20000";
-        return one + " & " + one + " & " + one + " & " + one;
+        std::string line;
+        for (int i = 0; i < 4; ++i) {
+            files.push_back(testing::TempDir() + "qvhop" + UniqueDigits());
+            hopperFiles.push_back(files.back());
+            line += std::string(QV_FORK_HOPPER) + " " + files.back() + " 20000 20000 & ";
+        }
+        return line;
     }
 
+    std::vector<std::string> hopperFiles;
+    pid_t keeper = 0;
     std::vector<std::string> markers;
 };
 
 TEST_P(ProcessTree, HoppersToNewSessionsEndWithTheirCommand)
 {
-    struct Case {
-        const char* how;
-        bool interrupt;
-        const char* rest;
-    } cases[] = {
-        {"the shell ends", false, " & sleep 0.3"},
-        {"the interrupt", true, ""},
-    };
-    for (const Case& c : cases) {
-        const std::string marker = NewMarker("qvhop");
-        ASSERT_EQ(StartChild(Hoppers(marker) + c.rest, "/"), LaunchResult::Started);
-        // Long enough for many generations, each in a new session with a new parent.
+    for (bool interrupt : {false, true}) {
+        std::vector<std::string> files;
+        const std::string line = StartHoppers(files) + (interrupt ? "sleep 100" : "sleep 1");
+        ASSERT_EQ(StartChild(line, "/"), LaunchResult::Started);
+        // Running, each in a new session with a new parent every few milliseconds.
         Output output;
-        bool ended = false;
-        for (int frame = 0; frame < 20 && !ended; ++frame) {
-            ended = PollFrame(output);
+        const auto running = [&] { return std::all_of(files.begin(), files.end(), HopperLives); };
+        while (!running() && !PollFrame(output)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
-        if (c.interrupt) {
+        ASSERT_TRUE(running()) << output.err;
+        if (interrupt) {
             EndChildTree();
-        } else if (!ended) {
+            CloseChildPipes();
+        } else {
             RunToEnd();
         }
-        CloseChildPipes();
-        EXPECT_TRUE(MarkedEndWithin(marker, 3.0)) << c.how << ": a hopper outlived its command";
+        EXPECT_TRUE(FramesUntil([&] { return !AnyHopperLives(files); }, 3.0))
+            << (interrupt ? "the interrupt" : "the shell's end") << ": a hopper outlived its command";
     }
 }
 
@@ -223,12 +271,11 @@ TEST_P(ProcessTree, OrphansThatEndDuringACommandAreReapedEveryFrame)
 // SIGKILL: its guardian ends the cgroup; without one, only the command's process group.
 TEST_P(ProcessTree, TheGuardianEndsTheTreeWhenItsTerminalIsKilled)
 {
-    const std::string left = NewMarker("1001."), stayed = NewMarker("999.");
+    const std::string left = NewMarker("1001"), stayed = NewMarker("999");
     const std::string line = "setsid sleep " + left + " & sleep " + stayed;
     const char* keeping = GetParam() == Keeping::Cgroup ? "cgroup" : "walk";
     char* argv[] = {const_cast<char*>(QV_TREE_KEEPER), const_cast<char*>(keeping), const_cast<char*>(line.c_str()),
                     nullptr};
-    pid_t keeper = 0;
     ASSERT_EQ(posix_spawn(&keeper, QV_TREE_KEEPER, nullptr, nullptr, argv, environ), 0);
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while ((Marked(left).empty() || Marked(stayed).empty()) && Clock::now() < deadline) {
@@ -238,9 +285,12 @@ TEST_P(ProcessTree, TheGuardianEndsTheTreeWhenItsTerminalIsKilled)
     ASSERT_FALSE(Marked(stayed).empty());
     kill(keeper, SIGKILL);
     waitpid(keeper, nullptr, 0);
-    EXPECT_TRUE(MarkedEndWithin(stayed, 3.0)) << "the command's own process group outlived the terminal";
+    keeper = 0;
+    EXPECT_TRUE(FramesUntil([&] { return Marked(stayed).empty(); }, 3.0))
+        << "the command's own process group outlived the terminal";
     if (GetParam() == Keeping::Cgroup) {
-        EXPECT_TRUE(MarkedEndWithin(left, 3.0)) << "a process in its own session outlived the terminal";
+        EXPECT_TRUE(FramesUntil([&] { return Marked(left).empty(); }, 3.0))
+            << "a process in its own session outlived the terminal";
     }
 }
 
