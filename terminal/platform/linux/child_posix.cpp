@@ -79,11 +79,13 @@ bool ShellEnded()
     return Child.shellEnded || (waitpid(Child.pid, nullptr, WNOHANG) < 0 && errno == ECHILD);
 }
 
+// One write ends the whole cgroup; without one, a signal to the group reaches most of the
+// tree at once. Either is a single call whose cost is the kernel's, about the tree's size.
 void BeginEnding()
 {
-    KillCommandCgroup();
-    // The group first: one signal reaches most of a tree at once.
-    if (RunningGroup.load() > 0) {
+    if (CommandCgroupProcsFd() >= 0) {
+        KillCommandCgroup();
+    } else if (RunningGroup.load() > 0) {
         kill(-RunningGroup.load(), SIGKILL);
     }
     Ending = true;
@@ -95,14 +97,19 @@ void PauseBriefly()
     nanosleep(&t, nullptr);
 }
 
-// Works on the ending until nothing is left or the time is up; true when nothing is left.
-bool ContinueEnding(Clock::duration allowed)
+// A whole pass over the descendants that found nothing left to signal.
+bool NothingLeft(Deadline deadline)
 {
-    const auto deadline = Clock::now() + allowed;
+    bool complete = false;
+    return KillDescendants(GuardianPid(), deadline, complete) == 0 && complete;
+}
+
+// Works on the ending until nothing is left or the deadline; true when nothing is left.
+bool ContinueEnding(Deadline deadline)
+{
     for (;;) {
-        ReapChildren(NoteReaped);
         // The cgroup's processes die of its kill; the walk is for what is outside it.
-        if (!CommandCgroupPopulated() && KillDescendants(GuardianPid()) == 0) {
+        if (ReapChildren(NoteReaped, deadline) && !CommandCgroupPopulated() && NothingLeft(deadline)) {
             Ending = false;
             RunningGroup = 0;
             TellGuardian(0);
@@ -113,6 +120,11 @@ bool ContinueEnding(Clock::duration allowed)
         }
         PauseBriefly();
     }
+}
+
+Deadline After(Clock::duration allowed)
+{
+    return Clock::now() + allowed;
 }
 
 void ReleaseShell()
@@ -145,7 +157,7 @@ bool CommandCgroupInUse()
 void EndAllDescendants()
 {
     BeginEnding();
-    ContinueEnding(kAtTearDown);
+    ContinueEnding(After(kAtTearDown));
     ReleaseShell();
     StopGuardian();
 }
@@ -162,7 +174,7 @@ void EndChildTreeNow()
 LaunchResult StartChild(const std::string& line, const std::string& directory)
 {
     if (Ending) {
-        ContinueEnding(kBeforeNextCommand);
+        ContinueEnding(After(kBeforeNextCommand));
     }
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     // The terminal's ends are close-on-exec from birth; the child's ends become 0, 1, 2.
@@ -230,11 +242,12 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
 
 bool ChildHasEnded()
 {
+    const Deadline frameEnd = After(kFrameSlice);
     // Orphans that end during a command are reaped every frame, not left as zombies.
-    ReapChildren(NoteReaped);
+    ReapChildren(NoteReaped, frameEnd);
     if (Child.pid <= 0) {
         if (Ending) {
-            ContinueEnding(kFrameSlice);
+            ContinueEnding(frameEnd);
         }
         return false;
     }
@@ -245,7 +258,7 @@ bool ChildHasEnded()
         BeginEnding();
     }
     // Not over until whatever it started is gone too; the next frames carry on.
-    if (!ContinueEnding(kFrameSlice)) {
+    if (!ContinueEnding(frameEnd)) {
         return false;
     }
     ReleaseShell();
@@ -259,7 +272,7 @@ void EndChildTree()
     }
     BeginEnding();
     // What one slice does not end, the next frames do (or the next command's start).
-    ContinueEnding(kFrameSlice);
+    ContinueEnding(After(kFrameSlice));
     ReleaseShell();
 }
 

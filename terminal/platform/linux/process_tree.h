@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 // ---- the launch (launch.cpp) ----
@@ -34,11 +35,15 @@ bool CommandCgroupPopulated();
 
 // ---- the walk (tree_walk.cpp) ----
 
-// Reaps every ended child of the terminal; calls reaped for each.
-void ReapChildren(void (*reaped)(pid_t pid));
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Reaps ended children of the terminal, calling reaped for each; false when the deadline
+// came before the last one.
+bool ReapChildren(void (*reaped)(pid_t pid), Deadline deadline);
 // One pass over the terminal's descendants, spared and its own left out: each gets SIGKILL
-// before its children are read, so it cannot add any. Returns how many were signalled.
-size_t KillDescendants(pid_t spared);
+// before its children are read, so it cannot add any. Returns how many were signalled;
+// complete is false when the deadline cut the pass short.
+size_t KillDescendants(pid_t spared, Deadline deadline, bool& complete);
 
 // ---- the guardian (guardian.cpp) ----
 

@@ -132,26 +132,35 @@ void AppendChildren(const ParentTable& table, pid_t pid, std::vector<pid_t>& out
 
 }  // namespace
 
-void ReapChildren(void (*reaped)(pid_t pid))
+bool ReapChildren(void (*reaped)(pid_t pid), Deadline deadline)
 {
     for (pid_t pid; (pid = waitpid(-1, nullptr, WNOHANG)) > 0;) {
         reaped(pid);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
     }
+    return true;
 }
 
-size_t KillDescendants(pid_t spared)
+size_t KillDescendants(pid_t spared, Deadline deadline, bool& complete)
 {
     const ParentTable table = ChildrenListsOffered() ? ParentTable() : ReadParentTable();
     std::vector<pid_t> tree;
     AppendChildren(table, getpid(), tree);
     tree.erase(std::remove(tree.begin(), tree.end(), spared), tree.end());
     size_t signalled = 0;
+    complete = false;
     // Killed first, read after: a process with SIGKILL pending forks no more children.
     for (size_t i = 0; i < tree.size(); ++i) {
         if (kill(tree[i], SIGKILL) == 0) {
             ++signalled;
         }
         AppendChildren(table, tree[i], tree);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return signalled;
+        }
     }
+    complete = true;
     return signalled;
 }
