@@ -73,10 +73,14 @@ void NoteReaped(pid_t pid)
     ForgetGuardian(pid);
 }
 
-// The shell has ended: reaped by us, or by someone else (then it is no child of ours).
+// The shell has ended: reaped now or before, or by someone else (then it is no child of ours).
 bool ShellEnded()
 {
-    return Child.shellEnded || (waitpid(Child.pid, nullptr, WNOHANG) < 0 && errno == ECHILD);
+    if (!Child.shellEnded) {
+        const pid_t result = waitpid(Child.pid, nullptr, WNOHANG);
+        Child.shellEnded = result == Child.pid || (result < 0 && errno == ECHILD);
+    }
+    return Child.shellEnded;
 }
 
 // One write ends the whole cgroup; without one, a signal to the group reaches most of the

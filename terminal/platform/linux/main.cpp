@@ -112,7 +112,8 @@ void HandleStopSignals()
         if (action.sa_handler != SIG_IGN) {
             action.sa_handler = OnStopSignal;
             sigemptyset(&action.sa_mask);
-            action.sa_flags = 0;
+            // Calls the signal interrupts carry on; the loop sees the flag within a frame.
+            action.sa_flags = SA_RESTART;
             sigaction(signal, &action, nullptr);
         }
     }
