@@ -172,9 +172,20 @@ uint64_t qv_window(void);
 #include <string.h>
 
 #ifdef _WIN32
+/* Lean, so names a drawing program likes (Ellipse, Rectangle) stay free in this file too;
+ * user32 is loaded at run time. */
+#ifndef _WINDOWS_
+#define QV__LEAN
+#define WIN32_LEAN_AND_MEAN
+#define NOGDI
+#define NOUSER
+#endif
 #include <windows.h>
-#ifdef _MSC_VER
-#pragma comment(lib, "user32.lib")
+#ifdef QV__LEAN
+#undef WIN32_LEAN_AND_MEAN
+#undef NOGDI
+#undef NOUSER
+#undef QV__LEAN
 #endif
 #else
 #include <dlfcn.h>
@@ -194,6 +205,14 @@ extern "C" {
 #define QV__IN_SIZE 4096
 #define QV__RECORD 8
 
+#ifdef _WIN32
+typedef struct qv__Rect {
+    long left, top, right, bottom;
+} qv__Rect;
+typedef int(__stdcall* qv__GetClientRectFn)(void*, qv__Rect*);
+typedef unsigned(__stdcall* qv__GetDpiForWindowFn)(void*);
+typedef short(__stdcall* qv__GetAsyncKeyStateFn)(int);
+#endif
 typedef int (*qv__XErrorHandler)(void*, void*);
 typedef void* (*qv__XOpenDisplayFn)(const char*);
 typedef int (*qv__XCloseDisplayFn)(void*);
@@ -212,7 +231,12 @@ static struct {
     int atExitSet;
     uint64_t window;
     int scale; /* as last set; 0 means 1 */
-#ifndef _WIN32
+#ifdef _WIN32
+    int user32Tried;
+    qv__GetClientRectFn getClientRect;
+    qv__GetDpiForWindowFn getDpiForWindow;
+    qv__GetAsyncKeyStateFn getAsyncKeyState;
+#else
     int x11Tried;
     void* x11;
     void* display;
@@ -270,26 +294,47 @@ static int qv__readable(int timeout_ms)
 
 static void qv__sleep(int ms) { Sleep((DWORD)ms); }
 
+/* GetProcAddress gives a FARPROC; copying it is the warning-free way to retype it. */
+static void qv__user32Symbol(HMODULE user32, const char* name, void* function, size_t size)
+{
+    FARPROC found = GetProcAddress(user32, name);
+    memset(function, 0, size);
+    if (found) memcpy(function, &found, size);
+}
+
+static int qv__user32(void)
+{
+    if (!qv__.user32Tried) {
+        HMODULE user32 = LoadLibraryA("user32.dll");
+        qv__.user32Tried = 1;
+        if (user32) {
+            qv__user32Symbol(user32, "GetClientRect", &qv__.getClientRect, sizeof qv__.getClientRect);
+            qv__user32Symbol(user32, "GetDpiForWindow", &qv__.getDpiForWindow, sizeof qv__.getDpiForWindow);
+            qv__user32Symbol(user32, "GetAsyncKeyState", &qv__.getAsyncKeyState, sizeof qv__.getAsyncKeyState);
+        }
+    }
+    return qv__.getClientRect != NULL;
+}
+
 /* Client rectangle times the window's DPI / 96: the clients are not DPI-aware. */
 static int qv__windowSize(int* w, int* h)
 {
-    typedef UINT(WINAPI * DpiFn)(HWND);
-    HWND window = (HWND)(uintptr_t)qv__.window;
-    FARPROC found = GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow");
-    RECT r;
+    void* window = (void*)(uintptr_t)qv__.window;
+    qv__Rect r;
     float scale = 1.0f;
-    if (!GetClientRect(window, &r)) return -1;
-    if (found) {
-        DpiFn dpi;
-        memcpy(&dpi, &found, sizeof dpi);
-        if (dpi(window) > 0) scale = (float)dpi(window) / 96.0f;
+    if (!qv__user32() || !qv__.getClientRect(window, &r)) return -1;
+    if (qv__.getDpiForWindow && qv__.getDpiForWindow(window) > 0) {
+        scale = (float)qv__.getDpiForWindow(window) / 96.0f;
     }
     *w = (int)((float)(r.right - r.left) * scale);
     *h = (int)((float)(r.bottom - r.top) * scale);
     return 0;
 }
 
-static int qv__keyDown(int code) { return (GetAsyncKeyState(code) & 0x8000) != 0; }
+static int qv__keyDown(int code)
+{
+    return qv__user32() && qv__.getAsyncKeyState && (qv__.getAsyncKeyState(code) & 0x8000) != 0;
+}
 
 static void qv__unloadWindowSystem(void) {}
 
