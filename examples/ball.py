@@ -14,7 +14,8 @@ try:
     import quorvane as qv
 except ImportError:
     # Not installed: the package next to this example in the source tree.
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit", "python"))
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, os.path.join(here, "..", "kit", "python"))
     import quorvane as qv
 
 RADIUS, PUSH, BEEP_FRAMES, HEADLESS_FRAMES = 16, 4, 6, 120

@@ -116,7 +116,8 @@ void qv_close(void);
 /* Writes the buffered commands. 0, or -1 when standard output refused them. */
 int qv_flush(void);
 
-void qv_reset(void);                      /* pen (0, 0), white, bitmap 0, scale 1, volume 100, pitch 256 */
+/* Pen (0, 0), opaque white, bitmap 0, scale 1, master volume 100, pitch 256. */
+void qv_reset(void);
 void qv_clear(void);                      /* the whole framebuffer in the colour */
 void qv_color(int r, int g, int b, int a);
 void qv_move(int x, int y);               /* the pen */
@@ -284,9 +285,9 @@ static int qv__readable(int timeout_ms)
     if (type == FILE_TYPE_DISK) return 1;
     for (;;) {
         DWORD available = 0;
-        if (type == FILE_TYPE_PIPE && (!PeekNamedPipe(in, NULL, 0, NULL, &available, NULL) || available > 0)) {
-            return 1;
-        }
+        int peeked = type == FILE_TYPE_PIPE && PeekNamedPipe(in, NULL, 0, NULL, &available, NULL);
+        /* A broken pipe reads as the end of input, which the caller must see. */
+        if (type == FILE_TYPE_PIPE && (!peeked || available > 0)) return 1;
         if (timeout_ms >= 0 && GetTickCount() - start >= (DWORD)timeout_ms) return 0;
         Sleep(1);
     }
@@ -302,15 +303,17 @@ static void qv__user32Symbol(HMODULE user32, const char* name, void* function, s
     if (found) memcpy(function, &found, size);
 }
 
+#define QV__USER32(field, name) qv__user32Symbol(user32, name, &qv__.field, sizeof qv__.field)
+
 static int qv__user32(void)
 {
     if (!qv__.user32Tried) {
         HMODULE user32 = LoadLibraryA("user32.dll");
         qv__.user32Tried = 1;
         if (user32) {
-            qv__user32Symbol(user32, "GetClientRect", &qv__.getClientRect, sizeof qv__.getClientRect);
-            qv__user32Symbol(user32, "GetDpiForWindow", &qv__.getDpiForWindow, sizeof qv__.getDpiForWindow);
-            qv__user32Symbol(user32, "GetAsyncKeyState", &qv__.getAsyncKeyState, sizeof qv__.getAsyncKeyState);
+            QV__USER32(getClientRect, "GetClientRect");
+            QV__USER32(getDpiForWindow, "GetDpiForWindow");
+            QV__USER32(getAsyncKeyState, "GetAsyncKeyState");
         }
     }
     return qv__.getClientRect != NULL;
@@ -391,6 +394,8 @@ static void qv__unloadWindowSystem(void)
     qv__.x11Tried = 0;
 }
 
+#define QV__X11(field, name) qv__symbol(qv__.x11, name, &qv__.field, sizeof qv__.field)
+
 /* libX11 and a display connection, opened once on first use; none without a window. */
 static void* qv__display(void)
 {
@@ -401,11 +406,9 @@ static void* qv__display(void)
     if (qv__.x11 == NULL) qv__.x11 = dlopen("libX11.so", RTLD_LAZY | RTLD_LOCAL);
     if (qv__.x11 == NULL) return NULL;
     if (qv__symbol(qv__.x11, "XOpenDisplay", &openDisplay, sizeof openDisplay) ||
-        qv__symbol(qv__.x11, "XCloseDisplay", &qv__.closeDisplay, sizeof qv__.closeDisplay) ||
-        qv__symbol(qv__.x11, "XSetErrorHandler", &qv__.setErrorHandler, sizeof qv__.setErrorHandler) ||
-        qv__symbol(qv__.x11, "XGetGeometry", &qv__.getGeometry, sizeof qv__.getGeometry) ||
-        qv__symbol(qv__.x11, "XQueryKeymap", &qv__.queryKeymap, sizeof qv__.queryKeymap) ||
-        qv__symbol(qv__.x11, "XKeysymToKeycode", &qv__.keysymToKeycode, sizeof qv__.keysymToKeycode)) {
+        QV__X11(closeDisplay, "XCloseDisplay") || QV__X11(setErrorHandler, "XSetErrorHandler") ||
+        QV__X11(getGeometry, "XGetGeometry") || QV__X11(queryKeymap, "XQueryKeymap") ||
+        QV__X11(keysymToKeycode, "XKeysymToKeycode")) {
         qv__unloadWindowSystem();
         qv__.x11Tried = 1;
         return NULL;
@@ -432,7 +435,8 @@ static int qv__windowSize(int* w, int* h)
     if (d == NULL) return -1;
     /* A round trip: any error arrives inside the call, so the program's handler returns after. */
     previous = qv__.setErrorHandler(qv__ignoreXError);
-    ok = qv__.getGeometry(d, (unsigned long)qv__.window, &root, &x, &y, &width, &height, &border, &depth);
+    ok = qv__.getGeometry(d, (unsigned long)qv__.window, &root, &x, &y, &width, &height, &border,
+                          &depth);
     qv__.setErrorHandler(previous);
     if (!ok || width == 0 || height == 0) return -1;
     *w = (int)width;

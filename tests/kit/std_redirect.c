@@ -27,7 +27,8 @@ size_t TakeOutput(unsigned char* bytes, size_t capacity)
 {
     DWORD got = 0;
     size_t total = 0;
-    while (total < capacity && ReadFile(outputReader, bytes + total, (DWORD)(capacity - total), &got, NULL) && got > 0) {
+    while (total < capacity && ReadFile(outputReader, bytes + total, (DWORD)(capacity - total), &got, NULL)
+           && got > 0) {
         total += got;
     }
     return total;

@@ -21,7 +21,8 @@ __version__ = "1.0.0"
 def _read_reply(fd, file):
     reply = b""
     while len(reply) < REPLY_BYTES:
-        piece = os.read(fd, REPLY_BYTES - len(reply)) if fd is not None else file.read(REPLY_BYTES - len(reply))
+        wanted = REPLY_BYTES - len(reply)
+        piece = os.read(fd, wanted) if fd is not None else file.read(wanted)
         if not piece:
             break
         reply += piece

@@ -17,7 +17,8 @@ if os.name == "nt":
         kind = _kernel32.GetFileType(wintypes.HANDLE(handle))
         if kind == _FILE_TYPE_DISK:
             return True
-        deadline = None if timeout_ms is None or timeout_ms < 0 else time.monotonic() + timeout_ms / 1000
+        forever = timeout_ms is None or timeout_ms < 0
+        deadline = None if forever else time.monotonic() + timeout_ms / 1000
         while True:
             available = wintypes.DWORD(0)
             if kind == _FILE_TYPE_PIPE:
