@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64
   libsdl2-dev libstb-dev libx11-dev
   xvfb xdotool x11-utils imagemagick python3 strace gdb
+  python3-setuptools python3-pip python3-wheel
 )
 
 missing=()
