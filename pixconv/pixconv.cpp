@@ -1,6 +1,7 @@
-// pixconv: decodes a picture with stb_image and writes it as raw ARGB, converted in place.
-// The output appears only once every byte is written: a failure leaves an earlier output and
-// the input as they were.
+// pixconv: decodes a picture and writes it as raw ARGB. A plain PNG is converted a row at a
+// time; every other picture is decoded whole by stb_image and converted in place. The output
+// appears only once every byte is written: a failure leaves an earlier output and the input
+// as they were.
 #include "pixconv.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <stb_image.h>
 
 #include "output_file.h"
+#include "png_rows.h"
 #include "whole_picture.h"
 
 namespace {
@@ -48,6 +50,22 @@ Outcome Finish(OutputFile& output)
     return Outcome::done;
 }
 
+// The first pass only checks that the PNG decodes, so a broken one touches no output.
+Outcome ConvertPlainPng(std::FILE* input, const char* outputPath)
+{
+    OutputFile output;
+    std::string reason;
+    int width = 0, height = 0;
+    if (OpenOutput(output, outputPath, reason) != 0) {
+        return Outcome::prepareFailed;
+    }
+    if (DecodePngRows(input, &output, width, height) != PngRows::done) {
+        DiscardOutput(output);
+        return Outcome::loadFailed;
+    }
+    return Finish(output);
+}
+
 Outcome ConvertWhole(std::FILE* input, const char* outputPath)
 {
     int width = 0, height = 0, channels = 0;
@@ -68,7 +86,7 @@ Outcome ConvertWhole(std::FILE* input, const char* outputPath)
     return Finish(output);
 }
 
-// The checks after decoding read the file again: a pipe is first copied to a temporary file.
+// Both passes start again from the beginning: a pipe is first copied to a temporary file.
 std::FILE* OpenSeekable(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");
@@ -93,7 +111,13 @@ Outcome Convert(const char* inputPath, const char* outputPath)
     if (input == nullptr) {
         return Outcome::loadFailed;
     }
-    const Outcome outcome = ConvertWhole(input, outputPath);
+    int width = 0, height = 0;
+    Outcome outcome = Outcome::loadFailed;
+    switch (DecodePngRows(input, nullptr, width, height)) {
+    case PngRows::done: outcome = ConvertPlainPng(input, outputPath); break;
+    case PngRows::notPlain: outcome = ConvertWhole(input, outputPath); break;
+    case PngRows::broken: break;
+    }
     std::fclose(input);
     return outcome;
 }
