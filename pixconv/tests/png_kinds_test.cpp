@@ -31,7 +31,7 @@ struct Kind {
 
 // Width 5 and height 4; each row's bytes are arbitrary and its filter type cycles through
 // all five, so every filter is undone on data that is not all zero. Bytes per row as the
-// header makes them; an interlaced picture holds its seven passes' rows.
+// header makes them; an interlaced picture gets more rows than its seven passes need.
 Bytes makePng(const Kind& k) {
     const uint32_t width = 5, height = 4;
     const int samples[7] = {1, 0, 3, 1, 2, 0, 4};

@@ -1,9 +1,11 @@
 // qvrender writing to what is not a plain file (Linux): devices and FIFOs are written in
-// place and stay what they are, and symbolic links are written through.
+// place and stay what they are, symbolic links are written through, and a huge picture is
+// encoded without a second copy of it in memory.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -193,6 +195,25 @@ TEST(QvrenderSpecialOutputs, ALoopOfLinksFailsAndStaysALoop)
     EXPECT_EQ(run.err, "qvrender: cannot write 'loop/a.png': Too many levels of symbolic links\n");
     EXPECT_TRUE(fs::is_symlink("loop/a.png"));
     EXPECT_EQ(FilesIn("loop"), (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+// The largest framebuffer's picture must be encoded from the framebuffer itself, a few rows
+// at a time: a whole second copy (or a whole filtered copy) would show as a peak of twice the
+// framebuffer or more. The bound leaves half a framebuffer for everything else.
+TEST(QvrenderSpecialOutputs, AHugePictureNeedsNoSecondCopy)
+{
+    WriteFile("huge.bin", Cat({Cmd(0x01), Cmd16(0x07, 8192, 8192), Cmd(0x06)}));
+    const Outcome run = Qvrender("huge.bin huge.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    const long framebufferKiB = 8192L * 8192L * 4L / 1024L;
+    EXPECT_LT(usage.ru_maxrss, framebufferKiB * 3 / 2) << "peak resident KiB";
+    // Width and height from the header: decoding it here would cost this process the memory.
+    const Bytes png = ReadFile("huge.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(Bytes(png.begin() + 16, png.begin() + 24), (Bytes{0, 0, 0x20, 0, 0, 0, 0x20, 0}));
+    fs::remove("huge.png");
 }
 
 }  // namespace
