@@ -39,9 +39,11 @@ Bytes makePng(const Kind& k) {
     const size_t rows = k.interlace ? 15 : height;  // Adam7 rows of a 5 x 4 picture, upper bound
     Bytes raw;
     for (size_t y = 0; y < rows; y++) {
-        raw.push_back(Bytes::value_type(y % 5));
-        // 8-bit palette indices stay inside the palette; interlaced rows are shorter than
-        // full ones, so there every byte is also a valid filter type wherever a row starts.
+        // Palette rows are left unfiltered and their indices inside the palette: stb_image
+        // reads an index past the palette from memory it never set. Interlaced rows are
+        // shorter than full ones, so there every byte is a valid filter type wherever a row
+        // starts.
+        raw.push_back(Bytes::value_type(k.colour == 3 ? 0 : y % 5));
         for (size_t x = 0; x < rowBytes; x++) {
             const unsigned value = unsigned(y * 37 + x * 11 + 3);
             const unsigned bound = k.interlace ? 5 : k.colour == 3 && k.depth == 8 ? 4 : 256;
