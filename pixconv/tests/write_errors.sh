@@ -42,6 +42,11 @@ expect "link: status" "$?" 0
 cmp -s target.raw good.raw || { echo "link: the target does not hold the pixels"; failed=1; }
 [ -L link.raw ] || { echo "link: link.raw is no longer a link"; failed=1; }
 
+# A pipe as the input is read whole before it is decoded.
+out=$(cat "$picture" | "$pixconv" /dev/stdin stdin.raw)
+expect "pipe input: status" "$?" 0
+cmp -s stdin.raw good.raw || { echo "pipe input: stdin.raw does not hold the pixels"; failed=1; }
+
 # A FIFO is written in place. The reader gives up after a while, so a run that replaced the
 # FIFO instead cannot hang the test.
 mkfifo pipe.raw
