@@ -112,7 +112,8 @@ int OpenOutput(OutputFile& output, const std::string& path, std::string& error)
 
 void WriteOutput(OutputFile& output, const void* bytes, size_t count)
 {
-    if (output.file == nullptr || output.failed) {
+    // Nothing to write may come with no buffer at all, which fwrite must not be given.
+    if (output.file == nullptr || output.failed || count == 0) {
         return;
     }
     errno = 0;
