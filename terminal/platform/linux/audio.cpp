@@ -11,7 +11,8 @@ namespace {
 constexpr Uint16 kBufferFrames = 512;
 
 SDL_AudioDeviceID Device = 0;
-uint32_t ObtainedFrames = 0;
+// The buffer SDL granted, in frames. Volatile: only tests/e2e/measure_host.py reads it, via gdb.
+volatile uint32_t ObtainedFrames = 0;
 
 void MixCallback(void*, Uint8* stream, int length)
 {
@@ -48,9 +49,4 @@ void CloseAudio()
         SDL_CloseAudioDevice(Device);
         Device = 0;
     }
-}
-
-uint32_t AudioBufferFrames()
-{
-    return ObtainedFrames;
 }

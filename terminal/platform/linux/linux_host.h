@@ -24,8 +24,6 @@ void CloseWindow();
 // 44100 Hz mono s16 playback calling PsgMix; false when no device opens or starts.
 bool OpenAudio();
 void CloseAudio();
-// Frames per callback buffer the device actually got.
-uint32_t AudioBufferFrames();
 
 // Makes the terminal the reaper of every orphan its children leave, so it can end them.
 void AdoptOrphans();
