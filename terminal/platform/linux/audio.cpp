@@ -1,7 +1,7 @@
 // The playback device: SDL2 audio at 44100 Hz, signed 16-bit, mono; SDL converts to the
 // hardware's format on its own thread, which calls PsgMix.
 #include "audio/psg.h"
-#include "linux_host.h"
+#include "backend.h"
 
 #include <SDL2/SDL.h>
 

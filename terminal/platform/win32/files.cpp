@@ -1,7 +1,7 @@
-// The file-system seam on Windows: "\\" paths with drive letters, the C run-time status query.
-#include <sys/stat.h>
-
+// The file seam on Windows: "\\" paths with drive letters, the C run-time status query.
 #include "seams/files.h"
+
+#include <sys/stat.h>
 
 PathFlavour HostPathFlavour()
 {
