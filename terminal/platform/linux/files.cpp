@@ -1,12 +1,7 @@
-// The file seam on POSIX: "/" joins, "/..." is absolute, stat is the existence test.
+// The file seam on POSIX: stat is the existence test.
 #include "seams/files.h"
 
 #include <sys/stat.h>
-
-PathFlavour HostPathFlavour()
-{
-    return PathFlavour::Posix;
-}
 
 bool PathExists(const std::string& path)
 {

@@ -1,12 +1,7 @@
-// The file seam on Windows: "\\" paths with drive letters, the C run-time status query.
+// The file seam on Windows: the C run-time status query is the existence test.
 #include "seams/files.h"
 
 #include <sys/stat.h>
-
-PathFlavour HostPathFlavour()
-{
-    return PathFlavour::Windows;
-}
 
 bool PathExists(const std::string& path)
 {
