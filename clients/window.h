@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// Standard input and output pass bytes unchanged (no-op where streams never translate).
-void windowBinaryStdio();
 // DPI of the window (96 at 100 % scaling; 96 where sizes are already physical pixels).
 unsigned windowDpi(uint64_t window);
 // Client rectangle of the window; all zero when the query fails.
