@@ -1,5 +1,5 @@
-// What the clients ask of the window system, one backend per system (win32/, x11/); CMake
-// links exactly one. The window is the opaque 8-byte value the terminal sent in its reply.
+// What the clients ask of the window system, one backend per system in platform/<system>/;
+// CMake links exactly one. The window is the opaque 8-byte value the terminal sent in its reply.
 #pragma once
 #include <cstdint>
 
