@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/psg.h"
-#include "binary_stdin.h"
+#include "binary_stdio.h"
 #include "options.h"
 #include "output_file.h"
 #include "picture.h"

@@ -1,14 +1,11 @@
 // Terminal on Linux: start-up in its fixed order, the frame loop, tear-down.
-#include "console/line_editor.h"
+#include "backend.h"
 #include "frame/frame.h"
-#include "linux_host.h"
-#include "seams/child.h"
 
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -16,67 +13,6 @@ namespace {
 
 constexpr Uint32 kFrameSleepMs = 16;
 constexpr int kStartupFailure = 255;
-
-bool Running = false;
-
-// SDL's key-downs as the Windows key codes and control characters the core takes.
-void HandleKey(const SDL_KeyboardEvent& key)
-{
-    const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
-    switch (key.keysym.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        PressKey(KEY_RETURN);
-        break;
-    case SDLK_UP:
-        PressKey(KEY_UP);
-        break;
-    case SDLK_DOWN:
-        PressKey(KEY_DOWN);
-        break;
-    case SDLK_BACKSPACE:
-        TypeChar(kBackspaceChar);
-        break;
-    case SDLK_h:
-        if (control) {
-            TypeChar(kBackspaceChar);
-        }
-        break;
-    case SDLK_c:
-        if (control) {
-            TypeChar(kInterruptChar);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-// Typed characters: printable ASCII only; SDL hands over UTF-8, other bytes are dropped.
-void HandleText(const char* text)
-{
-    for (const char* p = text; *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 32 && c <= 126) {
-            TypeChar(c);
-        }
-    }
-}
-
-// Every queued event; a close request ends the loop once this frame is done.
-void MessagePass()
-{
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (HandleWindowEvent(event)) {
-            Running = false;
-        } else if (event.type == SDL_KEYDOWN) {
-            HandleKey(event.key);
-        } else if (event.type == SDL_TEXTINPUT) {
-            HandleText(event.text.text);
-        }
-    }
-}
 
 // The directory Terminal was started in; "/" when it cannot be read.
 std::string StartDirectory()
@@ -89,18 +25,17 @@ std::string StartDirectory()
 
 int main(int, char**)
 {
-    AdoptOrphans();
-    if (!OpenWindow() || !CreateWindowFramebuffer()) {
+    PrepareChildren();
+    // No audio device, no terminal: ends without a message, the window left to the process exit.
+    if (!OpenWindow() || !CreateWindowFramebuffer() || !OpenAudio()) {
         return kStartupFailure;
     }
-    if (!OpenAudio()) {
-        return kStartupFailure;
-    }
-    Running = true;
     StartTerminal(StartDirectory(), uint32_t(std::time(nullptr)));
 
-    while (Running) {
-        MessagePass();
+    // A close request ends the loop once its frame is done.
+    bool running = true;
+    while (running) {
+        running = PassMessages();
         RunFrame();
         PresentFramebuffer();
         SDL_Delay(kFrameSleepMs);
@@ -108,8 +43,7 @@ int main(int, char**)
 
     CloseAudio();
     // Whatever the last command left running ends with the terminal.
-    EndAllDescendants();
-    CloseChildPipes();
+    EndChildren();
     CloseWindow();
     SDL_Quit();
     return 0;

@@ -1,12 +1,7 @@
-// The file seam on POSIX: "/" joins, "/..." is absolute, stat is the directory test.
+// The file seam on POSIX: stat is the directory test.
 #include "seams/files.h"
 
 #include <sys/stat.h>
-
-PathFlavour HostPathFlavour()
-{
-    return PathFlavour::Posix;
-}
 
 bool IsDirectory(const std::string& path)
 {

@@ -1,19 +1,9 @@
 // Window queries on Win32: the reply is the terminal's HWND.
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
-
-#include <cstdio>
 
 #include "window.h"
 
 static HWND asWindow(uint64_t window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window)); }
-
-// stdin too: the 8 reply bytes may hold 0D 0A or 1A, which a text-mode read would eat.
-void windowBinaryStdio() {
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stdin), _O_BINARY);
-}
 
 unsigned windowDpi(uint64_t window) { return GetDpiForWindow(asWindow(window)); }
 

@@ -1,6 +1,6 @@
 // The child seam on POSIX: /bin/sh -c <line> in its own session with three pipes, and the
 // ending of it and of everything it started, including processes that left its group.
-#include "linux_host.h"
+#include "backend.h"
 #include "seams/child.h"
 
 #include <dirent.h>
@@ -127,33 +127,11 @@ bool MakePipe(int fds[2])
 
 }  // namespace
 
-void AdoptOrphans()
+void PrepareChildren()
 {
     prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     // A child that has gone keeps no right to kill the terminal through its stdin pipe.
     signal(SIGPIPE, SIG_IGN);
-}
-
-void EndAllDescendants()
-{
-    if (Child.pid > 0) {
-        kill(-Child.pid, SIGKILL);
-    }
-    // Killed parents hand their children to us; repeat until nothing of ours lives. Bounded,
-    // so a process stuck in the kernel cannot hold the terminal.
-    for (int round = 0; round < 200; ++round) {
-        const std::vector<pid_t> living = LivingDescendants();
-        for (pid_t pid : living) {
-            kill(pid, SIGKILL);
-        }
-        ReapChildren();
-        if (living.empty()) {
-            break;
-        }
-        SleepMilliseconds(1);
-    }
-    ReapChildren();
-    Child.pid = 0;
 }
 
 LaunchResult StartChild(const std::string& line, const std::string& directory)
@@ -261,13 +239,31 @@ bool ChildHasEnded()
     if (result != Child.pid && !(result < 0 && errno == ECHILD)) {
         return false;
     }
-    EndAllDescendants();
+    EndChildTree();
     return true;
 }
 
+// Every descendant of the terminal, not only the shell's group: orphans that left it too.
 void EndChildTree()
 {
-    EndAllDescendants();
+    if (Child.pid > 0) {
+        kill(-Child.pid, SIGKILL);
+    }
+    // Killed parents hand their children to us; repeat until nothing of ours lives. Bounded,
+    // so a process stuck in the kernel cannot hold the terminal.
+    for (int round = 0; round < 200; ++round) {
+        const std::vector<pid_t> living = LivingDescendants();
+        for (pid_t pid : living) {
+            kill(pid, SIGKILL);
+        }
+        ReapChildren();
+        if (living.empty()) {
+            break;
+        }
+        SleepMilliseconds(1);
+    }
+    ReapChildren();
+    Child.pid = 0;
 }
 
 void CloseChildPipes()
@@ -275,4 +271,10 @@ void CloseChildPipes()
     CloseFd(Child.stdinWrite);
     CloseFd(Child.stdoutRead);
     CloseFd(Child.stderrRead);
+}
+
+void EndChildren()
+{
+    EndChildTree();
+    CloseChildPipes();
 }

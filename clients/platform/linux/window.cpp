@@ -20,8 +20,6 @@ static Display* connection() {
     return display;
 }
 
-void windowBinaryStdio() {}
-
 // X11 reports physical pixels, so the scale is 1.
 unsigned windowDpi(uint64_t) { return 96; }
 
