@@ -80,23 +80,26 @@ void Walk(const Axis& major, const Axis& minor, uint32_t colour)
     const uint64_t n = uint64_t(steps.first);
     const uint64_t c = D == 0 ? 0 : MinorOffset(n, D, d);
     // n*d - c*D is small whatever the factors; unsigned arithmetic wraps to it exactly.
-    int64_t error = int64_t(D - d) - int64_t(n * d - c * D);
+    const int64_t error = int64_t(D - d) - int64_t(n * d - c * D);
     const int64_t majorStart = major.start + major.step * int64_t(n);
     const int64_t minorStart = minor.start + minor.step * int64_t(c);
     int64_t at = majorStart * major.unit + minorStart * minor.unit;
     const int64_t majorStride = major.step * major.unit;
-    const int64_t minorStride = minor.step * minor.unit;
-    const int64_t bigStep = int64_t(D);
-    const int64_t smallStep = int64_t(d);
+    const int64_t diagonalStride = majorStride + minor.step * minor.unit;
+    // Kept as 2 * error - D, the minor step is taken when it is negative; two selects per pixel
+    // keep the loop's chain of dependent operations short.
+    int64_t twice = 2 * error - int64_t(D);
+    const int64_t afterMajor = -2 * int64_t(d);
+    const int64_t afterDiagonal = 2 * int64_t(D) - 2 * int64_t(d);
     uint32_t* const pixels = Frame.pixels;
     for (int64_t left = steps.last - steps.first;; --left) {
         pixels[at] = colour;
         if (left == 0) {
             break;
         }
-        const int64_t minorMask = -int64_t(2 * error < bigStep);
-        error += (bigStep & minorMask) - smallStep;
-        at += majorStride + (minorStride & minorMask);
+        const bool diagonal = twice < 0;
+        twice += diagonal ? afterDiagonal : afterMajor;
+        at += diagonal ? diagonalStride : majorStride;
     }
     MarkFrameChanged();
 }
