@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <new>
 
@@ -20,10 +19,12 @@ namespace {
 
 constexpr size_t kLoadHeaderBytes = 5;
 
+// Its storage is reserved whole but filled only as bytes arrive, so a header alone costs no
+// more than it did in the buffer.
 struct StagedLoad {
     size_t offset;  // of its header in the command buffer
     std::vector<uint8_t> pixels;
-    size_t filled;
+    size_t size;
 };
 
 // Every command in front of this offset has all its bytes; the one at it has not (or it is
@@ -43,7 +44,7 @@ constexpr size_t kAppendStep = size_t{1} << 20;
 
 bool Staging()
 {
-    return !staged.empty() && staged.back().filled < staged.back().pixels.size();
+    return !staged.empty() && staged.back().pixels.size() < staged.back().size;
 }
 
 size_t BufferedBytes()
@@ -69,11 +70,11 @@ void DropPendingCommand(uint64_t length, const char* why)
 std::vector<uint8_t> LoadStorage(size_t size)
 {
     std::vector<uint8_t> storage;
-    if (spare.size() == size) {
+    if (spare.capacity() >= size && spare.capacity() / 2 <= size) {
         storage.swap(spare);
-    } else {
-        storage.resize(size);
+        storage.clear();
     }
+    storage.reserve(size);
     return storage;
 }
 
@@ -81,16 +82,16 @@ std::vector<uint8_t> LoadStorage(size_t size)
 // memory for them it simply stays buffered.
 void StartStaging(uint64_t length)
 {
+    const size_t size = size_t(length) - kLoadHeaderBytes;
     try {
-        staged.push_back({frontier, LoadStorage(size_t(length) - kLoadHeaderBytes), 0});
+        staged.push_back({frontier, LoadStorage(size), size});
     } catch (const std::bad_alloc&) {
         return;
     }
     StagedLoad& load = staged.back();
     const size_t pixelsStart = frontier + kLoadHeaderBytes;
-    load.filled = CommandByteCount() - pixelsStart;
-    std::memcpy(load.pixels.data(), CommandBytes() + pixelsStart, load.filled);
-    stagedBytes += load.filled;
+    load.pixels.insert(load.pixels.end(), CommandBytes() + pixelsStart, CommandBytes() + CommandByteCount());
+    stagedBytes += load.pixels.size();
     TruncateCommandBytes(pixelsStart);
 }
 
@@ -135,11 +136,11 @@ size_t DropForLackOfMemory(size_t take)
 size_t StageBytes(const uint8_t* bytes, size_t take)
 {
     StagedLoad& load = staged.back();
-    take = std::min(take, load.pixels.size() - load.filled);
-    std::memcpy(load.pixels.data() + load.filled, bytes, take);
-    load.filled += take;
+    take = std::min(take, load.size - load.pixels.size());
+    // Within the reserved storage: never reallocates.
+    load.pixels.insert(load.pixels.end(), bytes, bytes + take);
     stagedBytes += take;
-    if (load.filled == load.pixels.size()) {
+    if (load.pixels.size() == load.size) {
         frontier += kLoadHeaderBytes;
     }
     return take;
@@ -178,7 +179,7 @@ size_t BufferSomeBytes(const uint8_t* bytes, size_t count)
 // Bytes of complete commands, staged pixels included.
 size_t WaitingBytes()
 {
-    return frontier + stagedBytes - (Staging() ? staged.back().filled : 0);
+    return frontier + stagedBytes - (Staging() ? staged.back().pixels.size() : 0);
 }
 
 }  // namespace
