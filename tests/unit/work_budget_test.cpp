@@ -156,6 +156,26 @@ TEST_F(WorkBudgetTest, ALargeLoadInPiecesIsStagedAndReusesItsStorage)
     testing::internal::GetCapturedStdout();
 }
 
+// Past the storage reserved at once, a staged load grows as its bytes come.
+TEST_F(WorkBudgetTest, AStagedLoadLargerThanItsFirstReserveArrivesWhole)
+{
+    std::vector<uint32_t> words(1600 * 1400);
+    for (size_t i = 0; i < words.size(); ++i) {
+        words[i] = uint32_t(i * 2654435761u);
+    }
+    const Bytes load = LoadCmd(1600, 1400, words);
+    testing::internal::CaptureStdout();
+    for (size_t start = 0; start < load.size(); start += 65534) {
+        Feed(Bytes(load.begin() + ptrdiff_t(start), load.begin() + ptrdiff_t(std::min(start + 65534, load.size()))));
+        EXPECT_LE(CommandByteCount(), 5u);
+    }
+    InterpretCommands();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(FindBitmap(0), nullptr);
+    EXPECT_TRUE(FindBitmap(0)->pixels == Bytes(load.begin() + 5, load.end()));
+    EXPECT_EQ(PendingCommandBytes(), 0u);
+}
+
 TEST_F(WorkBudgetTest, TheIntakeTakesOnlyWhatItCanBufferWithoutAPassOfItsOwn)
 {
     SetCommandBufferBound(64);

@@ -19,8 +19,8 @@ namespace {
 
 constexpr size_t kLoadHeaderBytes = 5;
 
-// Its storage is reserved whole but filled only as bytes arrive, so a header alone costs no
-// more than it did in the buffer.
+// Its storage is filled only as bytes arrive. It is reserved whole up to a full-screen
+// picture's size; a larger one grows by doubling, so a bare header never reserves much.
 struct StagedLoad {
     size_t offset;  // of its header in the command buffer
     std::vector<uint8_t> pixels;
@@ -38,6 +38,9 @@ size_t stageFrom = kStagedLoadFrom;
 std::deque<StagedLoad> staged;
 size_t stagedBytes = 0;
 std::vector<uint8_t> spare;
+
+// Staged storage reserved at once: a 1920 x 1080 picture fits.
+constexpr size_t kStageReserve = size_t{8} << 20;
 
 // Bytes copied per step, so an oversized command is found before much of it is copied.
 constexpr size_t kAppendStep = size_t{1} << 20;
@@ -57,11 +60,18 @@ size_t RoomUnderBound()
     return bound - std::min(bound, BufferedBytes());
 }
 
-// The pending command at the frontier goes: its bytes so far now, the rest as they arrive.
+// The pending command at the frontier goes: its bytes so far now (staged ones too), the rest
+// as they arrive.
 void DropPendingCommand(uint64_t length, const char* why)
 {
     const uint8_t opcode = CommandBytes()[frontier];
-    discardLeft = length - (CommandByteCount() - frontier);
+    uint64_t received = CommandByteCount() - frontier;
+    if (Staging()) {
+        received += staged.back().pixels.size();
+        stagedBytes -= staged.back().pixels.size();
+        staged.pop_back();
+    }
+    discardLeft = length - received;
     TruncateCommandBytes(frontier);
     std::printf("Command 0x%02X of %llu bytes dropped: %s\n", opcode, (unsigned long long)length,
                 why);
@@ -74,7 +84,7 @@ std::vector<uint8_t> LoadStorage(size_t size)
         storage.swap(spare);
         storage.clear();
     }
-    storage.reserve(size);
+    storage.reserve(std::min(size, kStageReserve));
     return storage;
 }
 
@@ -137,7 +147,14 @@ size_t StageBytes(const uint8_t* bytes, size_t take)
 {
     StagedLoad& load = staged.back();
     take = std::min(take, load.size - load.pixels.size());
-    // Within the reserved storage: never reallocates.
+    if (load.pixels.size() + take > load.pixels.capacity()) {
+        try {
+            load.pixels.reserve(std::min(load.size, 2 * load.pixels.capacity() + take));
+        } catch (const std::bad_alloc&) {
+            DropPendingCommand(kLoadHeaderBytes + load.size, "out of memory");
+            return 0;
+        }
+    }
     load.pixels.insert(load.pixels.end(), bytes, bytes + take);
     stagedBytes += take;
     if (load.pixels.size() == load.size) {
