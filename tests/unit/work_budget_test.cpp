@@ -179,21 +179,21 @@ TEST_F(WorkBudgetTest, AStagedLoadLargerThanItsFirstReserveArrivesWhole)
 TEST_F(WorkBudgetTest, TheIntakeTakesOnlyWhatItCanBufferWithoutAPassOfItsOwn)
 {
     SetCommandBufferBound(64);
-    EXPECT_EQ(CommandIntakeRoom(), SIZE_MAX);
-    // A pending command alone: still any number, it is dropped or completed as it arrives.
+    EXPECT_EQ(CommandIntakeRoom(), 64u);
     Feed(Bytes{OP_MOVE, 1});
-    EXPECT_EQ(CommandIntakeRoom(), SIZE_MAX);
+    EXPECT_EQ(CommandIntakeRoom(), 62u);
     Feed(Cat({Bytes{0, 2, 0}, Cmd(OP_CLEAR), Bytes{OP_MOVE}}));
-    EXPECT_EQ(CommandIntakeRoom(), 64u - 7);
+    EXPECT_EQ(CommandIntakeRoom(), 57u);
     InterpretCommands();
-    EXPECT_EQ(CommandIntakeRoom(), SIZE_MAX);
+    EXPECT_EQ(CommandIntakeRoom(), 63u);
+    EXPECT_EQ(Graphics.penY, 2);
 
     // Behind by the backlog: nothing more until a pass catches up.
     SetCommandBufferBound(kCommandBufferBound);
     Feed(Bytes(kIntakeBacklog, OP_SCALE + 0x40));
     EXPECT_EQ(CommandIntakeRoom(), 0u);
     InterpretCommands();
-    EXPECT_EQ(CommandIntakeRoom(), SIZE_MAX);
+    EXPECT_EQ(CommandIntakeRoom(), kCommandBufferBound);
 }
 
 TEST_F(WorkBudgetTest, BufferMemoryIsGivenBackOnlyAfterStayingUnused)

@@ -219,11 +219,11 @@ void AppendCommandBytes(const uint8_t* bytes, size_t count)
 
 size_t CommandIntakeRoom()
 {
-    const size_t waiting = WaitingBytes();
-    if (waiting == 0) {
-        return SIZE_MAX;
+    if (WaitingBytes() >= kIntakeBacklog) {
+        return 0;
     }
-    return waiting >= kIntakeBacklog ? 0 : RoomUnderBound();
+    // With no complete command waiting the pending one alone is below the bound: never 0.
+    return RoomUnderBound();
 }
 
 size_t PendingCommandBytes()

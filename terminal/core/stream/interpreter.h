@@ -22,8 +22,8 @@ constexpr size_t kIntakeBacklog = size_t{4} << 20;
 void AppendCommandBytes(const uint8_t* bytes, size_t count);
 
 // How many bytes AppendCommandBytes takes now without running a pass of its own: none while
-// kIntakeBacklog bytes of complete commands wait, what fits under the bound while fewer wait,
-// and any number when none waits (the pending command then alone meets the bound).
+// kIntakeBacklog bytes of complete commands wait, else what fits under the bound (never none
+// while no complete command waits).
 size_t CommandIntakeRoom();
 
 // Bytes received and not yet executed (an incomplete command and what follows it).
