@@ -85,21 +85,21 @@ void Walk(const Axis& major, const Axis& minor, uint32_t colour)
     const int64_t minorStart = minor.start + minor.step * int64_t(c);
     int64_t at = majorStart * major.unit + minorStart * minor.unit;
     const int64_t majorStride = major.step * major.unit;
-    const int64_t diagonalStride = majorStride + minor.step * minor.unit;
-    // Kept as 2 * error - D, the minor step is taken when it is negative; two selects per pixel
-    // keep the loop's chain of dependent operations short.
+    const int64_t minorStride = minor.step * minor.unit;
+    // Kept as 2 * error - D, the minor step is taken when it is negative. Its sign as a mask
+    // replaces the branch, which would mispredict on every slope that is not nearly straight.
     int64_t twice = 2 * error - int64_t(D);
     const int64_t afterMajor = -2 * int64_t(d);
-    const int64_t afterDiagonal = 2 * int64_t(D) - 2 * int64_t(d);
+    const int64_t afterMinor = 2 * int64_t(D);
     uint32_t* const pixels = Frame.pixels;
     for (int64_t left = steps.last - steps.first;; --left) {
         pixels[at] = colour;
         if (left == 0) {
             break;
         }
-        const bool diagonal = twice < 0;
-        twice += diagonal ? afterDiagonal : afterMajor;
-        at += diagonal ? diagonalStride : majorStride;
+        const int64_t minorMask = twice >> 63;
+        twice = (twice + afterMajor) + (afterMinor & minorMask);
+        at += majorStride + (minorStride & minorMask);
     }
     MarkFrameChanged();
 }
