@@ -90,7 +90,11 @@ void CompareLines(benchmark::State& state, bool far)
     }
     state.counters["lines/s"] = benchmark::Counter(double(state.iterations()) * double(lines.size()),
                                                    benchmark::Counter::kIsRate);
-    state.counters["speedup_vs_sdl"] = BestSecondsPerCall(theirs) / BestSecondsPerCall(ours);
+    const double sdlSeconds = BestSecondsPerCall(theirs);
+    const double ourSeconds = BestSecondsPerCall(ours);
+    state.counters["sdl_ns/line"] = 1e9 * sdlSeconds / double(lines.size());
+    state.counters["ns/line"] = 1e9 * ourSeconds / double(lines.size());
+    state.counters["speedup_vs_sdl"] = sdlSeconds / ourSeconds;
 }
 
 void BM_LinesInside(benchmark::State& state)
