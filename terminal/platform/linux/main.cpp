@@ -2,6 +2,7 @@
 #include "console/line_editor.h"
 #include "frame/frame.h"
 #include "linux_host.h"
+#include "program_info.h"
 #include "seams/child.h"
 
 #include <SDL2/SDL.h>
@@ -16,6 +17,12 @@ namespace {
 
 constexpr Uint32 kFrameSleepMs = 16;
 constexpr int kStartupFailure = 255;
+constexpr const char* kUsage =
+    "usage: Terminal [--help | --version]\n"
+    "Opens the Quorvane I window: a console with a tiny shell (about, cls, cd; every other line\n"
+    "runs through /bin/sh) in which a program that writes the byte 0x01 first draws and plays\n"
+    "sound. Needs an X display and a sound output device (SDL_AUDIODRIVER=dummy runs it without\n"
+    "sound).\n";
 
 bool Running = false;
 
@@ -87,8 +94,11 @@ std::string StartDirectory()
 
 }  // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    if (AnswersInfoOption(argc, argv, "Terminal", kUsage)) {
+        return 0;
+    }
     AdoptOrphans();
     if (!OpenWindow() || !CreateWindowFramebuffer()) {
         return kStartupFailure;

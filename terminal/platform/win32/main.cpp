@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "frame/frame.h"
+#include "program_info.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ constexpr int kInitialHeight = 400;
 constexpr DWORD kFrameSleepMs = 16;
 constexpr const wchar_t* kClassName = L"Term WindowClass";
 constexpr const wchar_t* kWindowTitle = L"Quorvane I - Terminal Environment v1.0";
+constexpr const char* kUsage =
+    "usage: Terminal.exe [--help | --version]\n"
+    "Opens the Quorvane I window: a console with a tiny shell (about, cls, cd; every other line\n"
+    "runs through cmd.exe) in which a program that writes the byte 0x01 first draws and plays\n"
+    "sound. Needs a sound output device.\n";
 
 bool Running = false;
 
@@ -97,8 +103,11 @@ void TearDown()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (AnswersInfoOption(argc, argv, "Terminal", kUsage)) {
+        return 0;
+    }
     SetDpiAwareness();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!RegisterWindowClass(instance)) {
