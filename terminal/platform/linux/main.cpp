@@ -104,6 +104,11 @@ int main(int argc, char** argv)
         return kStartupFailure;
     }
     if (!OpenAudio()) {
+        // Without a word of ours the exit would read as a crash after ALSA's lines.
+        std::fprintf(stderr,
+                     "Terminal: no sound output device could be opened (%s); "
+                     "SDL_AUDIODRIVER=dummy Terminal starts it without sound\n",
+                     SDL_GetError());
         return kStartupFailure;
     }
     Running = true;

@@ -126,8 +126,12 @@ int main(int argc, char** argv)
     if (CreateFramebuffer(Window.windowDC, kInitialWidth, kInitialHeight) < 0) {
         return -1;
     }
-    // No device, no terminal: ends without a message, the window left to the process exit.
+    // No device, no terminal: one line on the console, no box that would wait for a click;
+    // the window is left to the process exit.
     if (OpenAudio() < 0) {
+        std::fputs("Terminal: no sound output device could be opened; Terminal needs one "
+                   "(connect or enable a playback device)\n",
+                   stderr);
         return -1;
     }
     Running = true;
