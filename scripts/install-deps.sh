@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64
   libsdl2-dev libstb-dev libx11-dev
+  dpkg-dev debootstrap
   xvfb xdotool x11-utils imagemagick python3 strace gdb
 )
 
