@@ -24,7 +24,8 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/kit/quorvane.h)
 endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/kit/python)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/python/ DESTINATION ${QV_DATA}/python
-    PATTERN __pycache__ EXCLUDE PATTERN *.egg-info EXCLUDE PATTERN build EXCLUDE)
+    PATTERN __pycache__ EXCLUDE PATTERN *.egg-info EXCLUDE PATTERN build EXCLUDE
+    PATTERN .gitignore EXCLUDE)
 endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/examples)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${QV_DOC}/examples
