@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     for (;;) {
         cubeFrame(angle);
         cmd_push();
-        angle += 1.0f;
+        angle = nextAngle(angle);
         // A resize shows in the frame after the one just sent.
         getAreaSize(hwnd, DPIscale, areaW, areaH);
         if (quitPressed()) return 0;

@@ -43,14 +43,11 @@ int InterpretStream(const std::string& path, std::string& error)
 }
 
 // Both files are complete under temporary names before either takes its real name.
-int WriteOutputs(const RenderOptions& options, const std::vector<uint8_t>& png,
-                 OutputFile& picture, OutputFile& sound, std::string& error)
+int WriteOutputs(const RenderOptions& options, OutputFile& picture, OutputFile& sound,
+                 std::string& error)
 {
-    if (OpenOutput(picture, options.outputPath, error) != 0) {
-        return -1;
-    }
-    WriteOutput(picture, png.data(), png.size());
-    if (CloseOutput(picture, error) != 0) {
+    if (OpenOutput(picture, options.outputPath, error) != 0 ||
+        WritePresentedPicture(picture, error) != 0 || CloseOutput(picture, error) != 0) {
         return -1;
     }
     if (!options.audioPath.empty()) {
@@ -98,13 +95,9 @@ int main(int argc, char** argv)
     if (InterpretStream(options.streamPath, error) != 0) {
         return Fail(error);
     }
-    std::vector<uint8_t> png;
-    if (EncodePresentedPicture(png, error) != 0) {
-        return Fail(error);
-    }
     OutputFile picture;
     OutputFile sound;
-    if (WriteOutputs(options, png, picture, sound, error) != 0) {
+    if (WriteOutputs(options, picture, sound, error) != 0) {
         DiscardOutput(picture);
         DiscardOutput(sound);
         return Fail(error);

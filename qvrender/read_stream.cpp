@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "binary_stdin.h"
+#include "binary_stdio.h"
 
 int ReadStream(const std::string& path, const ChunkSink& take, std::string& error)
 {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "qvrender_program.h"
+#include "qvrender_run.h"
 #include "stream_bytes.h"
 
 namespace {
