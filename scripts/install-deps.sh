@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick python3 strace gdb time
   zlib1g-dev libz-mingw-w64-dev
   python3-setuptools python3-pip python3-wheel
+  dpkg-dev debootstrap
 )
 
 missing=()
