@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "../terminal/platform/linux/linux_host.h"
+#include "backend.h"
+#include "linux/process_tree.h"
 #include "seams/child.h"
 
 namespace {
@@ -83,8 +84,9 @@ double EndSeconds(double& longest)
 
 void EndTree(benchmark::State& state, bool useCgroup)
 {
-    AdoptOrphans(useCgroup);
-    if (useCgroup && !CommandCgroupInUse()) {
+    PrepareChildren();
+    UseCommandCgroup(useCgroup);
+    if (useCgroup && CommandCgroupProcsFd() < 0) {
         state.SkipWithError("no cgroup v2 here that this process may create and fill");
         return;
     }

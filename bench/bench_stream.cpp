@@ -13,6 +13,7 @@
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
 #include "quorvane_protocol.h"
+#include "silent_stdout.h"
 #include "stream_bytes.h"
 
 namespace {
@@ -46,6 +47,19 @@ Bytes StateOnlyStream(size_t atLeast)
     return out;
 }
 
+// What a sprite-heavy client sends each frame: a 64 x 64 bitmap loaded afresh, then blitted,
+// a thousand times.
+Bytes LoadAndBlitFrame()
+{
+    Bytes out;
+    const std::vector<uint32_t> pixels(64 * 64, 0xFF336699);
+    for (int k = 0; k < 1000; ++k) {
+        Append(out, {Cmd(OP_SELECT_BITMAP, {uint8_t(k % 4)}), LoadCmd(64, 64, pixels),
+                     Cmd16(OP_MOVE, (k * 37) % 736, (k * 53) % 336), Cmd(OP_BLIT)});
+    }
+    return out;
+}
+
 void PrepareWindow()
 {
     CreateHeapFramebuffer(800, 400);
@@ -68,6 +82,7 @@ void InterpretStream(benchmark::State& state, const Bytes& stream)
             InterpretCommands();
         }
     };
+    const SilentStdout quiet;
     Bytes copy(stream.size());
     auto limit = [&] {
         std::memcpy(copy.data(), stream.data(), stream.size());
@@ -91,6 +106,15 @@ void BM_InterpretStateOnlyStream(benchmark::State& state)
     InterpretStream(state, StateOnlyStream(size_t{1} << 20));
 }
 BENCHMARK(BM_InterpretStateOnlyStream)->Arg(0)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// One frame's 1000 loads and blits, whole (as qvrender takes them) or in the pump's chunks of
+// 65534 bytes with a pass after each; frames/s is the frame rate the core alone would allow.
+void BM_LoadAndBlit1000PerFrame(benchmark::State& state)
+{
+    InterpretStream(state, LoadAndBlitFrame());
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LoadAndBlit1000PerFrame)->Arg(0)->Arg(65534)->Unit(benchmark::kMillisecond);
 
 // A 64 x 64 blit inside the window against copying its 64 rows of 256 bytes.
 void BM_Blit64(benchmark::State& state)

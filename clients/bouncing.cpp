@@ -6,8 +6,16 @@
 
 #include "connection.h"
 #include "logos.h"
+#include "program_info.h"
 
-int main() {
+static const char* const kUsage =
+    "usage: bouncing\n"
+    "80 logos crossing the window, with a beep when one hits an edge. Runs inside Terminal:\n"
+    "type bouncing at its prompt in a folder holding icon.raw (a 64 x 64 pixconv picture);\n"
+    "Q quits.\n";
+
+int main(int argc, char** argv) {
+    if (AnswersInfoOption(argc, argv, "bouncing", kUsage)) return 0;
     binaryStdio();
     srand(unsigned(time(nullptr)));
     if (init() == -1) return -1;

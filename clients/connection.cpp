@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "binary_stdio.h"
 #include "quorvane_protocol.h"
 #include "window.h"
 
@@ -90,7 +91,11 @@ void cmd_volume(uint8_t channel, uint8_t volume) {
     cmd_bytes(command, 3);
 }
 
-void binaryStdio() { windowBinaryStdio(); }
+// stdin too: the 8 reply bytes may hold 0D 0A or 1A, which a text-mode read would eat.
+void binaryStdio() {
+    UseBinaryStandardInput();
+    UseBinaryStandardOutput();
+}
 
 int init() {
     cmd_reset();

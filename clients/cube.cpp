@@ -82,3 +82,10 @@ void cubeFrame(float angle) {
     cmd_move(10, 10);
     cmd_text(hint, sizeof hint - 1);
 }
+
+// Below 360 the sum is exact, so the first turn's frames are those of an unreduced angle; the
+// reduction keeps the float's precision at whole degrees however long the cube turns.
+float nextAngle(float angle) {
+    angle += 1.0f;
+    return angle >= 360.0f ? angle - 360.0f : angle;
+}

@@ -14,3 +14,5 @@ void transform_point(float x, float y, float z, float angleX, float angleY, int3
 // Builds one whole frame into cmds (from cmd_reset on) for both angles equal to `angle`:
 // black clear, 12 white triangles, title and hint. Always 481 bytes.
 void cubeFrame(float angle);
+// The angle of the next frame: one degree on, kept within [0, 360) so the step never drifts.
+float nextAngle(float angle);

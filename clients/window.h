@@ -1,10 +1,8 @@
-// What the clients ask of the window system, one backend per system (win32/, x11/); CMake
-// links exactly one. The window is the opaque 8-byte value the terminal sent in its reply.
+// What the clients ask of the window system, one backend per system in platform/<system>/;
+// CMake links exactly one. The window is the opaque 8-byte value the terminal sent in its reply.
 #pragma once
 #include <cstdint>
 
-// Standard input and output pass bytes unchanged (no-op where streams never translate).
-void windowBinaryStdio();
 // DPI of the window (96 at 100 % scaling; 96 where sizes are already physical pixels).
 unsigned windowDpi(uint64_t window);
 // Client rectangle of the window; all zero when the query fails.

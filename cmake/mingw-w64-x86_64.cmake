@@ -15,6 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Static runtime, so the .exe files run without any MinGW DLL next to them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# zlib (Debian's libz-mingw-w64-dev) linked in too, so no zlib1.dll has to travel along.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # ctest runs the .exe files under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -8,7 +8,12 @@
 #include "raster/framebuffer.h"
 
 const char* const kUsage =
-    "usage: qvrender [-s WIDTHxHEIGHT] [-a AUDIO.wav] [-t SECONDS] [--seed N] STREAM OUTPUT.png\n";
+    "usage: qvrender [-s WIDTHxHEIGHT] [-a AUDIO.wav] [-t SECONDS] [--seed N] STREAM OUTPUT.png\n"
+    "       qvrender --check STREAM\n"
+    "       qvrender --help | --version\n"
+    "Draws a command stream (\"-\" reads standard input) into OUTPUT.png as the terminal would\n"
+    "show it, optionally with the sound left playing; --check lists what in the stream the\n"
+    "terminal would skip, ignore, cut or refuse, one line each with its byte offset.\n";
 
 namespace {
 
@@ -100,6 +105,10 @@ int ParseOptions(int argc, char** argv, RenderOptions& options, std::string& err
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             options.help = true;
+            return 0;
+        }
+        if (arg == "--version") {
+            options.version = true;
             return 0;
         }
         if (arg == "-s" || arg == "-a" || arg == "-t" || arg == "--seed") {

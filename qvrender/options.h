@@ -12,6 +12,7 @@ struct RenderOptions {
     std::string streamPath;  // "-" reads standard input
     std::string outputPath;
     bool help = false;
+    bool version = false;
 };
 
 // The longest sound qvrender renders: an hour keeps the WAV well below its 4 GiB limit.

@@ -1,67 +1,55 @@
 #include "picture.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
-
+#include "png_writer.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
 
 namespace {
 
-struct PngSink {
-    std::vector<uint8_t>* bytes;
-    bool failed;
-};
-
-// stb hands the encoded bytes over in pieces; exceptions must not cross its C code.
-void AppendPng(void* context, void* data, int size)
+// Row y of the picture as R, G, B: nearest neighbour, as the window magnifies.
+void PresentedRow(const SourceSize& source, int32_t y, uint8_t* rgb)
 {
-    PngSink& sink = *static_cast<PngSink*>(context);
-    try {
-        const uint8_t* begin = static_cast<const uint8_t*>(data);
-        sink.bytes->insert(sink.bytes->end(), begin, begin + size);
-    } catch (const std::bad_alloc&) {
-        sink.failed = true;
+    const int32_t width = Frame.width;
+    if (Frame.pixels == nullptr || source.width < 1 || source.height < 1) {
+        std::fill(rgb, rgb + 3 * size_t(width), uint8_t(0));
+        return;
     }
-}
-
-// 0xAARRGGBB words to R, G, B bytes in place: byte 3i+2 is written only after word i was
-// read, and word i + 1 starts at byte 4i + 4, so nothing is overwritten before it is read.
-void DropAlpha(uint32_t* pixels, size_t count)
-{
-    uint8_t* rgb = reinterpret_cast<uint8_t*>(pixels);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t word = pixels[i];
-        rgb[3 * i] = uint8_t(word >> 16);
-        rgb[3 * i + 1] = uint8_t(word >> 8);
-        rgb[3 * i + 2] = uint8_t(word);
+    const int32_t sy = int32_t(int64_t(y) * source.height / Frame.height);
+    const uint32_t* row = Frame.pixels + size_t(sy) * size_t(width);
+    for (int32_t x = 0; x < width; ++x, rgb += 3) {
+        const uint32_t word = row[int64_t(x) * source.width / width];
+        rgb[0] = uint8_t(word >> 16);
+        rgb[1] = uint8_t(word >> 8);
+        rgb[2] = uint8_t(word);
     }
 }
 
 }  // namespace
 
-int EncodePresentedPicture(std::vector<uint8_t>& png, std::string& error)
+int WritePresentedPicture(OutputFile& output, std::string& error)
 {
-    const int32_t width = Frame.width;
-    const int32_t height = Frame.height;
-    const size_t count = size_t(width) * size_t(height);
-    std::vector<uint32_t> shown;
+    const SourceSize source = PresentedSource(Frame, Graphics.displayScale);
+    std::vector<uint8_t> rgb;
     try {
-        shown.assign(count, 0u);
+        rgb.resize(3 * size_t(Frame.width));
     } catch (const std::bad_alloc&) {
-        error = "out of memory for a picture of " + std::to_string(width) + "x" +
-                std::to_string(height);
-        return -1;
-    }
-    MagnifyFramebuffer(Frame, Graphics.displayScale, shown.data(), width, height);
-    DropAlpha(shown.data(), count);
-    PngSink sink{&png, false};
-    if (stbi_write_png_to_func(AppendPng, &sink, width, height, 3, shown.data(), width * 3) == 0 ||
-        sink.failed) {
         error = "out of memory while encoding the picture";
         return -1;
     }
+    PngWriter png;
+    if (BeginPng(png, output, Frame.width, Frame.height, error) != 0) {
+        ReleasePng(png);
+        return -1;
+    }
+    for (int32_t y = 0; y < Frame.height; ++y) {
+        PresentedRow(source, y, rgb.data());
+        AddPngRow(png, rgb.data());
+    }
+    EndPng(png);
+    ReleasePng(png);
     return 0;
 }

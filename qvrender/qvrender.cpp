@@ -1,17 +1,17 @@
 // Renders a command stream without a window: the picture the terminal would show after the
 // program that wrote the stream has ended, and optionally the sound it leaves playing.
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "audio/psg.h"
-#include "binary_stdin.h"
+#include "check.h"
 #include "options.h"
 #include "output_file.h"
 #include "picture.h"
+#include "quorvane_version.h"
+#include "read_stream.h"
 #include "raster/framebuffer.h"
 #include "sound.h"
 #include "stream/interpreter.h"
@@ -31,47 +31,23 @@ int Fail(const std::string& reason)
 // interpreter bounds.
 int InterpretStream(const std::string& path, std::string& error)
 {
-    const bool fromStdin = path == "-";
-    std::FILE* stream = stdin;
-    if (fromStdin) {
-        UseBinaryStandardInput();
-    } else {
-        errno = 0;
-        stream = std::fopen(path.c_str(), "rb");
-        if (stream == nullptr) {
-            error = "cannot read '" + path + "': " + std::strerror(errno);
-            return -1;
-        }
-    }
-    std::vector<uint8_t> chunk(size_t(1) << 16);
-    size_t count = 0;
-    errno = 0;
-    while ((count = std::fread(chunk.data(), 1, chunk.size(), stream)) > 0) {
-        AppendCommandBytes(chunk.data(), count);
-        InterpretCommands();
-    }
-    const bool failed = std::ferror(stream) != 0;
-    const int code = errno;
-    if (!fromStdin) {
-        std::fclose(stream);
-    }
-    if (failed) {
-        error = "cannot read '" + path + "': " + (code != 0 ? std::strerror(code) : "read error");
-        return -1;
-    }
-    // What is left is an incomplete command: discarded, as when a program ends mid-command.
-    return 0;
+    // What is left at the end is an incomplete command: discarded, as when a program ends
+    // mid-command.
+    return ReadStream(
+        path,
+        [](const uint8_t* bytes, size_t count) {
+            AppendCommandBytes(bytes, count);
+            InterpretCommands();
+        },
+        error);
 }
 
 // Both files are complete under temporary names before either takes its real name.
-int WriteOutputs(const RenderOptions& options, const std::vector<uint8_t>& png,
-                 OutputFile& picture, OutputFile& sound, std::string& error)
+int WriteOutputs(const RenderOptions& options, OutputFile& picture, OutputFile& sound,
+                 std::string& error)
 {
-    if (OpenOutput(picture, options.outputPath, error) != 0) {
-        return -1;
-    }
-    WriteOutput(picture, png.data(), png.size());
-    if (CloseOutput(picture, error) != 0) {
+    if (OpenOutput(picture, options.outputPath, error) != 0 ||
+        WritePresentedPicture(picture, error) != 0 || CloseOutput(picture, error) != 0) {
         return -1;
     }
     if (!options.audioPath.empty()) {
@@ -93,6 +69,9 @@ int WriteOutputs(const RenderOptions& options, const std::vector<uint8_t>& png,
 
 int main(int argc, char** argv)
 {
+    if (IsCheckCommand(argc, argv)) {
+        return RunCheckCommand(argc, argv);
+    }
     RenderOptions options;
     std::string error;
     if (ParseOptions(argc, argv, options, error) != 0) {
@@ -100,6 +79,10 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("qvrender " QUORVANE_VERSION);
         return 0;
     }
     if (CreateHeapFramebuffer(options.width, options.height) != 0) {
@@ -112,13 +95,9 @@ int main(int argc, char** argv)
     if (InterpretStream(options.streamPath, error) != 0) {
         return Fail(error);
     }
-    std::vector<uint8_t> png;
-    if (EncodePresentedPicture(png, error) != 0) {
-        return Fail(error);
-    }
     OutputFile picture;
     OutputFile sound;
-    if (WriteOutputs(options, png, picture, sound, error) != 0) {
+    if (WriteOutputs(options, picture, sound, error) != 0) {
         DiscardOutput(picture);
         DiscardOutput(sound);
         return Fail(error);

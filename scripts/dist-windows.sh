@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows programs with MinGW-w64 and packs them, with icon.raw and a README for
 # Windows users, into dist/quorvane-i-windows-x64.zip. Names every missing piece and fails.
+# What a user needs to write a program of their own (quorvane.h, the protocol guide, the
+# examples and ball.exe built from one of them) comes along when the tree has it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/mingw
 name=quorvane-i-windows-x64
-pieces=(Terminal.exe wireframe.exe bouncing.exe pixconv.exe icon.raw)
+pieces=(Terminal.exe wireframe.exe bouncing.exe pixconv.exe qvrender.exe icon.raw)
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 built=yes
@@ -31,9 +33,22 @@ mkdir -p "$stage"
 for piece in "${pieces[@]}"; do
   cp "$build/bin/$piece" "$stage/"
 done
+# The texts to read get Windows line ends, so every editor shows the lines.
+crlf() { sed 's/\r\?$/\r/' "$1" >"$2"; }
+crlf terminal/platform/win32/README-windows.txt "$stage/README.txt"
+if [ -f docs/protocol.md ]; then
+  crlf docs/protocol.md "$stage/protocol.md"
+fi
+if [ -f kit/quorvane.h ]; then
+  cp kit/quorvane.h "$stage/"
+fi
+if [ -d examples ]; then
+  cp -r examples "$stage/"
+  if [ -f "$build/bin/ball.exe" ]; then
+    cp "$build/bin/ball.exe" "$stage/examples/"
+  fi
+fi
 # The build keeps debug information; users get the programs without it.
-x86_64-w64-mingw32-strip "$stage"/*.exe
-# Windows line ends, so every editor shows the lines.
-sed 's/$/\r/' terminal/platform/win32/README-windows.txt >"$stage/README.txt"
+find "$stage" -name '*.exe' -exec x86_64-w64-mingw32-strip {} +
 (cd dist && cmake -E tar cf "$name.zip" --format=zip "$name")
 echo "dist/$name.zip"

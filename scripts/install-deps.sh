@@ -9,7 +9,10 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine wine64
   libsdl2-dev libstb-dev libx11-dev
-  xvfb xdotool x11-utils imagemagick python3 strace gdb
+  xvfb xdotool x11-utils imagemagick python3 strace gdb time
+  zlib1g-dev libz-mingw-w64-dev
+  python3-setuptools python3-pip python3-wheel
+  dpkg-dev debootstrap
 )
 
 missing=()

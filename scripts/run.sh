@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the freshly built Terminal in the folder that holds the built programs, so the
-# demos can be started by name from its prompt.
+# demos can be started by name from its prompt. QV_BIN names another such folder (tests).
 set -euo pipefail
-cd "$(dirname "$0")/../build/native/bin"
+cd "${QV_BIN:-$(dirname "$0")/../build/native/bin}"
 if [ ! -x ./Terminal ]; then
   echo "Terminal is not built: run 'make run' (or 'make build') first." >&2
   exit 1
@@ -16,11 +16,22 @@ if ! xdpyinfo >/dev/null 2>&1; then
   exit 1
 fi
 export PATH="$PWD:$PATH"
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+
+# Runs the command with its standard error shown and kept in $errors; returns its status.
+run_keeping_errors() {
+  local status
+  { "$@" 2>&1 1>&3 3>&- | tee "$errors" >&2; status=${PIPESTATUS[0]}; } 3>&1
+  return "$status"
+}
+
 status=0
-./Terminal || status=$?
-# Terminal ends silently with 255 when no audio device opens; say what to try.
-if [ "$status" -eq 255 ]; then
-  echo >&2
-  echo "Terminal ended at start-up (status 255). Without another message, no audio output device could be opened; SDL_AUDIODRIVER=dummy make run starts it without sound." >&2
+run_keeping_errors ./Terminal || status=$?
+# Terminal names a missing sound device itself and ends with 255: start it again without sound.
+if [ "$status" -eq 255 ] && grep -q '^Terminal: no sound output device could be opened' "$errors"; then
+  echo "make run: this machine has no sound output device; starting Terminal without sound (SDL_AUDIODRIVER=dummy)." >&2
+  status=0
+  SDL_AUDIODRIVER=dummy ./Terminal || status=$?
 fi
 exit "$status"

@@ -77,3 +77,26 @@ TEST(Cube, EveryFrameIs481BytesWhateverTheAngleOrArea) {
         }
     }
 }
+
+TEST(Cube, FirstTurnStepsByWholeDegreesUnreduced) {
+    float angle = 45.0f;
+    for (int k = 1; k < 315; k++) {
+        angle = nextAngle(angle);
+        ASSERT_EQ(angle, 45.0f + float(k)) << "step " << k;
+    }
+    EXPECT_EQ(nextAngle(angle), 0.0f) << "359 + 1 wraps to 0";
+}
+
+TEST(Cube, StillTurnsAfterTwoToTheTwentyFourSteps) {
+    // Unreduced, 45 + 2^24 + 1 rounds back to 45 + 2^24 in float and the cube stands still.
+    const long steps = 1L << 24;
+    float angle = 45.0f;
+    bool inRange = true;
+    for (long k = 0; k < steps; k++) {
+        angle = nextAngle(angle);
+        inRange = inRange && angle >= 0.0f && angle < 360.0f;
+    }
+    EXPECT_TRUE(inRange);
+    EXPECT_EQ(angle, float((45 + steps) % 360));
+    EXPECT_EQ(nextAngle(angle), float((45 + steps + 1) % 360));
+}

@@ -5,8 +5,6 @@
 
 FakeWindowRecord FakeWindow;
 
-void windowBinaryStdio() {}
-
 unsigned windowDpi(uint64_t window) {
     FakeWindow.askedWindow = window;
     return FakeWindow.dpi;

@@ -6,38 +6,7 @@
 
 #include <stb_image_write.h>
 
-#include "pixconv.h"
-
-using Bytes = std::vector<unsigned char>;
-
-static std::string scratch(const std::string& name) { return testing::TempDir() + "qv_pixconv_" + name; }
-
-static Bytes readFile(const std::string& path) {
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    for (int c; (c = fgetc(f)) != EOF;) bytes.push_back(Bytes::value_type(c));
-    fclose(f);
-    return bytes;
-}
-
-static bool exists(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (f) fclose(f);
-    return f != nullptr;
-}
-
-// Runs the program's whole logic with these arguments; returns its status and what it printed.
-static int run(std::vector<std::string> args, std::string& printed) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    int status = pixconvRun(int(argv.size()), argv.data());
-    printed = testing::internal::GetCapturedStdout();
-    // Text-mode standard output on Windows ends lines with CR LF.
-    for (size_t at; (at = printed.find('\r')) != std::string::npos;) printed.erase(at, 1);
-    return status;
-}
+#include "pixconv_run.h"
 
 TEST(Pixconv, WritesBlueGreenRedAlphaInRowOrder) {
     struct Case {

@@ -14,6 +14,7 @@
 //   same    a blue clear, then OP_RESIZE 800x400, the size the window already has
 //   probe   a 10x10 rectangle and a blit of bitmap 1, all with the state left as found
 //   tone    channel 0: square wave 441 Hz, volume 100
+#include "binary_stdio.h"
 #include "quorvane_protocol.h"
 
 #include <chrono>
@@ -23,11 +24,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -137,10 +133,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: qv_test_client SCENARIO REPLY_FILE HOLD_FILE\n");
         return 2;
     }
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    UseBinaryStandardInput();
+    UseBinaryStandardOutput();
     const std::string scenario = argv[1];
     u8(OP_HELLO);
     if (scenario == "red") {

@@ -1,8 +1,11 @@
 // Arbitrary command streams, cut into arbitrary pieces, through the interpreter.
-// Input: a byte choosing the buffer bound, up to 16 piece lengths of 0 to 127 (the low bit of
-// each byte says whether a pass runs after the piece), then the stream itself.
+// Input: a byte choosing the buffer bound, a byte choosing from which size loads arriving in
+// pieces are staged, a byte choosing the work budget of a pass, up to 16 piece lengths of 0 to
+// 63 (the low bits of each byte say whether a pass runs after the piece, and whether it is
+// budgeted), then the stream itself.
 // Checked: no crash, hang or sanitizer report; the buffer never above its bound; and the
-// pieces give exactly what the whole stream in one piece gives under the same bound.
+// pieces, with passes stopped by the budget anywhere, give exactly what the whole stream in one
+// piece gives under the same bound.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
 #include "../unit/stream_outcome.h"
+#include "../unit/ticking_clock.h"
 
 // The window seam, local to this program: resizes are clamped so that a fuzzed OP_RESIZE
 // cannot ask for a gigabyte framebuffer. Defining every seam function here keeps the
@@ -39,12 +43,13 @@ void DebugText(const char*)
 
 namespace {
 
-void StartFresh(size_t bound)
+void StartFresh(size_t bound, size_t stageFrom)
 {
     CreateHeapFramebuffer(40, 30);
     ResetGraphicsState();
     ClearBitmapStore();
     SetCommandBufferBound(bound);
+    SetStagedLoadFrom(stageFrom);
 }
 
 void Check(bool ok, const char* what)
@@ -71,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Half the inputs run with a tiny bound (a 3 x 3 bitmap already exceeds it), so dropping
     // and making room happen often in short inputs.
     const size_t bound = boundChoice < 128 ? kCommandBufferBound : 5 + size_t(boundChoice % 32);
+    // Tiny pixel counts, so that short inputs stage their loads.
+    const size_t stageFrom = input.ConsumeIntegral<uint8_t>() % 32;
+    // Each reading of the clock is a millisecond and comes after every command: a budgeted
+    // pass runs one to four commands.
+    const int64_t budget = 1'000'000 * (1 + input.ConsumeIntegral<uint8_t>() % 4);
     // Short pieces: cuts inside headers and pixel data are what matters.
     std::vector<uint8_t> pieces(input.ConsumeIntegralInRange<size_t>(0, 16));
     for (uint8_t& piece : pieces) {
@@ -78,22 +88,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::vector<uint8_t> stream = input.ConsumeRemainingBytes<uint8_t>();
 
-    StartFresh(bound);
+    StartFresh(bound, stageFrom);
     size_t start = 0;
-    for (size_t k = 0; k <= pieces.size() && start <= stream.size(); ++k) {
-        const size_t length = k < pieces.size() ? std::min<size_t>(pieces[k] >> 1, stream.size() - start)
-                                                : stream.size() - start;
-        AppendCommandBytes(stream.data() + start, length);
-        Check(PendingCommandBytes() <= bound, "buffer above its bound");
-        if (k == pieces.size() || (pieces[k] & 1) != 0) {
-            InterpretCommands();
+    {
+        TickingClockScope clock(1);
+        for (size_t k = 0; k <= pieces.size() && start <= stream.size(); ++k) {
+            const size_t length = k < pieces.size() ? std::min<size_t>(pieces[k] >> 2, stream.size() - start)
+                                                    : stream.size() - start;
+            AppendCommandBytes(stream.data() + start, length);
+            Check(PendingCommandBytes() <= bound, "buffer above its bound");
+            if (k < pieces.size() && (pieces[k] & 2) != 0) {
+                int64_t left = budget;
+                InterpretCommandsWithin(left);
+            } else if (k == pieces.size() || (pieces[k] & 1) != 0) {
+                InterpretCommands();
+            }
+            start += length;
         }
-        start += length;
     }
     const StreamOutcome pieced = ObserveStream();
 
-    // Where a command is cut, and whether the bound forced passes, must not matter.
-    StartFresh(bound);
+    // Where a command is cut, where a budget stopped a pass, whether loads were staged and
+    // whether the bound forced passes must not matter.
+    StartFresh(bound, kStagedLoadFrom);
     AppendCommandBytes(stream.data(), stream.size());
     InterpretCommands();
     Check(ObserveStream() == pieced, "pieces and the whole stream differ");

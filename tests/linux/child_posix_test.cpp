@@ -1,6 +1,6 @@
 // The POSIX child seam against real processes: streams, launch failures, what the child
 // inherits, its session, and the ending of everything it started.
-#include "../../terminal/platform/linux/linux_host.h"
+#include "backend.h"
 #include "child_driver.h"
 #include "seams/files.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 class PosixChild : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AdoptOrphans(); }
+    static void SetUpTestSuite() { PrepareChildren(); }
 };
 
 TEST_F(PosixChild, ShellLineDirectoryAndBothStreams)

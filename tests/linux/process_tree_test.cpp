@@ -3,8 +3,9 @@
 // to a new session every few milliseconds, orphans that die during a command, and the death
 // of the terminal itself. Every test kills what it started by a unique marker argument, also
 // when the behaviour under test is wrong.
-#include "../../terminal/platform/linux/linux_host.h"
+#include "backend.h"
 #include "child_driver.h"
+#include "linux/process_tree.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -164,8 +165,9 @@ class ProcessTree : public ::testing::TestWithParam<Keeping> {
 protected:
     void SetUp() override
     {
-        AdoptOrphans(GetParam() == Keeping::Cgroup);
-        if (GetParam() == Keeping::Cgroup && !CommandCgroupInUse()) {
+        PrepareChildren();
+        UseCommandCgroup(GetParam() == Keeping::Cgroup);
+        if (GetParam() == Keeping::Cgroup && CommandCgroupProcsFd() < 0) {
             GTEST_SKIP() << "no cgroup v2 here that this process may create and fill";
         }
     }
@@ -183,7 +185,7 @@ protected:
         for (const std::string& marker : markers) {
             KillMarked(marker);
         }
-        AdoptOrphans(true);
+        UseCommandCgroup(true);
     }
 
     // Digits no other test on the machine uses at the same time.

@@ -1,7 +1,8 @@
 // qv_tree_keeper cgroup|walk LINE: a terminal without a window, for the tests of what
 // happens when the terminal itself is killed. It runs LINE as a command and polls it like the
 // frame loop, discarding its output, until it is killed.
-#include "../../terminal/platform/linux/linux_host.h"
+#include "backend.h"
+#include "linux/process_tree.h"
 #include "seams/child.h"
 
 #include <unistd.h>
@@ -13,7 +14,8 @@ int main(int argc, char** argv)
     if (argc != 3) {
         return 2;
     }
-    AdoptOrphans(std::strcmp(argv[1], "cgroup") == 0);
+    PrepareChildren();
+    UseCommandCgroup(std::strcmp(argv[1], "cgroup") == 0);
     if (StartChild(argv[2], "/") != LaunchResult::Started) {
         return 1;
     }

@@ -110,6 +110,23 @@ TEST_F(BitmapStoreTest, ALoadReplacesTheWholeBitmap)
     EXPECT_EQ(FindBitmap(0)->pixels.size(), 16u);
 }
 
+// The same number of pixel bytes, even in another shape, is written over in place.
+TEST_F(BitmapStoreTest, AReloadOfTheSameSizeKeepsItsStorage)
+{
+    Store(5, 8, 4, Pattern(8, 4));
+    const uint8_t* storage = FindBitmap(5)->pixels.data();
+    const std::vector<uint32_t> other = Pattern(4, 8);
+    Store(5, 4, 8, other);
+    ASSERT_EQ(FindBitmap(5)->pixels.data(), storage);
+    EXPECT_EQ(FindBitmap(5)->width, 4);
+    EXPECT_EQ(FindBitmap(5)->height, 8);
+    EXPECT_EQ(std::memcmp(FindBitmap(5)->pixels.data(), other.data(), other.size() * 4), 0);
+    FillFramebuffer(kBackground);
+    BlitBitmap(5, 0, 0);
+    EXPECT_EQ(PixelAt(3, 7), other[31]);
+    EXPECT_EQ(PixelAt(4, 0), kBackground);
+}
+
 TEST_F(BitmapStoreTest, TheSelectedIdChoosesWhatIsLoadedAndBlitted)
 {
     testing::internal::CaptureStdout();

@@ -59,7 +59,7 @@ int64_t ReadChild(ChildStream stream, uint8_t* buffer, uint32_t capacity)
         return -1;
     }
     if (stream == ChildStream::Output && FakeChild.floodOutput) {
-        std::memset(buffer, 'y', capacity);
+        std::memset(buffer, FakeChild.floodByte, capacity);
         FakeChild.floodBytesRead += capacity;
         return capacity;
     }

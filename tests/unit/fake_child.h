@@ -24,6 +24,7 @@ struct FakeChildRecord {
     LaunchResult launchResult = LaunchResult::Started;
     uint32_t exitFrame = UINT32_MAX;  // the child ends once FrameCounter >= exitFrame
     bool floodOutput = false;         // standard output never runs dry (a `yes`)
+    char floodByte = 'y';             // what the flood is made of
     bool readsFail = false;           // reads fail although bytes are reported
 
     std::deque<FakeChunk> chunks;

@@ -17,8 +17,14 @@ bool PromptDue = false;
 bool FirstChunkPending = false;
 bool GraphicsMode = false;
 uint32_t FrameCounter = 0;
+int64_t FrameWorkLeft = kFrameWorkBudget;
 
 namespace {
+
+// The command ended on its own and its last commands are still being interpreted.
+bool draining = false;
+// Ctrl+C ended the command: its command stream is not interpreted any more.
+bool interrupted = false;
 
 // One read never asks for more than this, into buffers allocated once.
 constexpr uint32_t kReadSize = 65534;
@@ -30,13 +36,27 @@ std::string_view AsText(const uint8_t* bytes, size_t count)
     return {reinterpret_cast<const char*>(bytes), count};
 }
 
+// What the pump may read of stream now, beyond its per-pump budget.
+size_t Room(ChildStream stream)
+{
+    if (stream == ChildStream::Error) {
+        return SIZE_MAX;
+    }
+    // After Ctrl+C what is left of the program's output is dropped unread.
+    if (interrupted) {
+        return 0;
+    }
+    return GraphicsMode ? CommandIntakeRoom() : SIZE_MAX;
+}
+
 // One chunk of at most kReadSize bytes, charged to budget; 0 when nothing more is taken now.
 size_t ReadChunk(ChildStream stream, uint8_t* buffer, size_t& budget)
 {
-    if (budget == 0 || ChildBytesAvailable(stream) <= 0) {
+    const size_t room = std::min(budget, Room(stream));
+    if (room == 0 || ChildBytesAvailable(stream) <= 0) {
         return 0;
     }
-    const uint32_t capacity = uint32_t(std::min<size_t>(kReadSize, budget));
+    const uint32_t capacity = uint32_t(std::min<size_t>(kReadSize, room));
     const int64_t count = ReadChild(stream, buffer, capacity);
     if (count <= 0) {
         return 0;
@@ -75,10 +95,28 @@ void TakeOutputChunk(const uint8_t* bytes, size_t count)
     }
 }
 
+void InterpretWithinFrame()
+{
+    if (GraphicsMode && !interrupted) {
+        InterpretCommandsWithin(FrameWorkLeft);
+    }
+}
+
+// At the end: what the program left is still taken in and, unless Ctrl+C ended it, run within
+// the budget. True while a graphics program may have more left.
+bool DrainOutput()
+{
+    const size_t taken = PumpChildOutput();
+    InterpretWithinFrame();
+    return GraphicsMode && !interrupted && (taken > 0 || CommandsWaiting());
+}
+
 }  // namespace
 
 void LaunchChild(const std::string& line)
 {
+    draining = false;
+    interrupted = false;
     switch (StartChild(line, DirectoryText())) {
     case LaunchResult::Started:
         DebugText("???");
@@ -94,16 +132,23 @@ void LaunchChild(const std::string& line)
     }
 }
 
-void PumpChildOutput()
+size_t PumpChildOutput()
 {
-    size_t budget = kPumpBudget;
-    for (size_t count; (count = ReadChunk(ChildStream::Error, errorBuffer, budget)) > 0;) {
+    size_t errorBudget = kPumpBudget;
+    for (size_t count; (count = ReadChunk(ChildStream::Error, errorBuffer, errorBudget)) > 0;) {
         AppendConsole(AsText(errorBuffer, count));
     }
-    budget = kPumpBudget;
-    for (size_t count; (count = ReadChunk(ChildStream::Output, outputBuffer, budget)) > 0;) {
+    size_t outputBudget = kPumpBudget;
+    for (size_t count; (count = ReadChunk(ChildStream::Output, outputBuffer, outputBudget)) > 0;) {
         TakeOutputChunk(outputBuffer, count);
     }
+    return 2 * kPumpBudget - errorBudget - outputBudget;
+}
+
+bool WantsChildOutput(ChildStream stream)
+{
+    const bool open = CommandRunning && (!PromptDue || draining) && !interrupted;
+    return open && Room(stream) > 0;
 }
 
 void PollChildExit()
@@ -117,16 +162,29 @@ void UpdateFrame()
 {
     PumpChildOutput();
     if (GraphicsMode) {
-        InterpretCommands();
+        InterpretWithinFrame();
     } else {
-        RenderConsole();
+        RenderConsoleIfChanged();
     }
+}
+
+void TakeChildOutput()
+{
+    if (!WantsChildOutput(ChildStream::Error) && !WantsChildOutput(ChildStream::Output)) {
+        return;
+    }
+    PumpChildOutput();
+    InterpretWithinFrame();
 }
 
 void FinishCommand()
 {
     // Output that arrived since this frame's pump still belongs before the prompt.
-    UpdateFrame();
+    draining = DrainOutput();
+    if (draining) {
+        return;
+    }
+    interrupted = false;
     CloseChildPipes();
     AppendConsole("\n");
     AppendPrompt();
@@ -138,13 +196,23 @@ void FinishCommand()
     ClearBitmapStore();
 }
 
+bool DrainingCommand()
+{
+    return draining;
+}
+
 void InterruptCommand()
 {
     // Nothing runs, or the command is already over and finishes this frame.
-    if (!CommandRunning || PromptDue) {
+    if (!CommandRunning || (PromptDue && !draining) || interrupted) {
         return;
     }
     AppendConsole("^C");
-    EndChildTree();
+    // A drained command's child has ended already.
+    if (!draining) {
+        EndChildTree();
+    }
+    draining = false;
+    interrupted = true;
     PromptDue = true;
 }

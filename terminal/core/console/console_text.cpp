@@ -43,6 +43,25 @@ struct ConsoleText {
 };
 
 ConsoleText Console;
+// Counts changes of the text.
+uint64_t textVersion = 0;
+
+// What the console's picture was last drawn from.
+struct ConsoleView {
+    uint64_t textVersion;
+    std::string input;
+    uint32_t cursor;
+    bool running;
+    bool cursorShown;
+    uint64_t frameVersion;
+    const uint32_t* pixels;
+    int32_t width;
+    int32_t height;
+
+    bool operator==(const ConsoleView&) const = default;
+};
+
+ConsoleView drawn{UINT64_MAX, {}, 0, false, false, 0, nullptr, 0, 0};
 
 char ByteAt(size_t offset)
 {
@@ -178,6 +197,7 @@ Cell DrawInputLine(Cell at)
 
 void AppendConsole(std::string_view bytes)
 {
+    ++textVersion;
     const size_t size = Console.size;
     size_t exact = std::min(bytes.size(), Console.exactBound > size ? Console.exactBound - size : 0);
     try {
@@ -196,6 +216,7 @@ void AppendConsole(std::string_view bytes)
 
 void ClearConsole()
 {
+    ++textVersion;
     // Give a flood's memory back rather than keep it.
     Console.blocks.clear();
     Console.size = 0;
@@ -248,4 +269,17 @@ void RenderConsole()
     if (CursorVisible()) {
         FillCursor(cursorCell.x, cursorCell.y);
     }
+}
+
+void RenderConsoleIfChanged()
+{
+    ConsoleView now{textVersion, InputLine, cursor, CommandRunning, CursorVisible(),
+                    FrameVersion(), Frame.pixels, Frame.width, Frame.height};
+    if (now == drawn) {
+        return;
+    }
+    RenderConsole();
+    // The render itself changed the framebuffer: only later changes count.
+    now.frameVersion = FrameVersion();
+    drawn = std::move(now);
 }

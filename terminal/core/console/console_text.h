@@ -34,3 +34,8 @@ void AppendPrompt();
 // when FrameCounter % 20 < 10 and clipped per pixel. Nothing is drawn into a framebuffer
 // without pixels or area. Costs O(visible cells), whatever the length of the text.
 void RenderConsole();
+
+// RenderConsole when its picture would differ from the one it drew last: the text, the input
+// line, the cursor's place or blink phase or the running flag changed, or something else drew
+// into the framebuffer or re-created it since.
+void RenderConsoleIfChanged();

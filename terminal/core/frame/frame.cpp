@@ -7,7 +7,23 @@
 #include "console/console_text.h"
 #include "console/line_editor.h"
 #include "console/working_directory.h"
+#include "raster/framebuffer.h"
+#include "stream/command_buffer.h"
 #include "stream/interpreter.h"
+
+namespace {
+
+// What the host presented last.
+struct Presented {
+    uint64_t version = UINT64_MAX;
+    const uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+Presented presented;
+
+}  // namespace
 
 void StartTerminal(const std::string& startDirectory, uint32_t noiseSeed)
 {
@@ -22,12 +38,24 @@ void StartTerminal(const std::string& startDirectory, uint32_t noiseSeed)
 
 void RunFrame()
 {
+    FrameWorkLeft = kFrameWorkBudget;
+    ReleaseIdleCommandMemory();
     PollChildExit();
     UpdateFrame();
     if (PromptDue) {
         FinishCommand();
     }
     ++FrameCounter;
+}
+
+// A host may set Frame up itself (a DIB section): a new array or size counts as a change too.
+bool TakeFrameChanged()
+{
+    const Presented now{FrameVersion(), Frame.pixels, Frame.width, Frame.height};
+    const bool changed = now.version != presented.version || now.pixels != presented.pixels ||
+                         now.width != presented.width || now.height != presented.height;
+    presented = now;
+    return changed;
 }
 
 void PressKey(uint32_t virtualKey)

@@ -1,9 +1,13 @@
 // The terminal's frame sequence, the same on every platform. A host opens its window, its
-// framebuffer and its audio device, calls StartTerminal once, and then, every frame: its
-// message pass (handing keys over with PressKey and TypeChar), RunFrame, and its present.
+// framebuffer and its audio device, calls StartTerminal once, and then, every 1/60 s: its
+// message pass (handing keys over with PressKey and TypeChar), RunFrame, and, when
+// TakeFrameChanged says so, its present. Between frames it may call TakeChildOutput whenever
+// WantsChildOutput holds and the child's pipe has bytes (both in console/command_lifecycle.h).
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "console/command_lifecycle.h"
 
 // Ctrl+C as a character code: the interrupt of the running command.
 constexpr uint32_t kInterruptChar = 3;
@@ -12,8 +16,14 @@ constexpr uint32_t kInterruptChar = 3;
 // prompt, and the launch line on standard output.
 void StartTerminal(const std::string& startDirectory, uint32_t noiseSeed);
 
-// One frame after the message pass: exit poll, pump and interpret or render, finish, count.
+// One frame after the message pass: a fresh work budget, exit poll, pump and interpret or
+// render, finish, count.
 void RunFrame();
+
+// True when the picture changed since the last call that returned true: something was drawn,
+// the framebuffer was re-created or moved, or the display scale changed. A host presents
+// only then (and on the window system's repaint requests).
+bool TakeFrameChanged();
 
 // A key-down, as a Windows virtual-key code (KEY_RETURN, KEY_UP, KEY_DOWN act). The editor
 // takes keys only between commands; during one they are dropped.

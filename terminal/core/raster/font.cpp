@@ -25,6 +25,7 @@ void DrawGlyph(int32_t x, int32_t y, uint8_t code, uint32_t colour)
     if (int8_t(code) < 32 || Frame.pixels == nullptr) {
         return;
     }
+    MarkFrameChanged();
     // The origin is inside, so only the right and bottom edges can cut the cell.
     const int columns = int(std::min<int64_t>(kGlyphWidth, int64_t(Frame.width) - x));
     const int rows = int(std::min<int64_t>(kGlyphHeight, int64_t(Frame.height) - y));

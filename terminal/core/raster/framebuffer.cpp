@@ -8,6 +8,17 @@ Framebuffer Frame{};
 namespace {
 // The pixel array when the core owns it (Linux host, headless programs, tests).
 std::vector<uint32_t> heapPixels;
+uint64_t version = 0;
+}
+
+void MarkFrameChanged()
+{
+    ++version;
+}
+
+uint64_t FrameVersion()
+{
+    return version;
 }
 
 void PutPixel(int32_t x, int32_t y, uint32_t colour)
@@ -16,6 +27,7 @@ void PutPixel(int32_t x, int32_t y, uint32_t colour)
         return;
     }
     Frame.pixels[size_t(y) * size_t(Frame.width) + size_t(x)] = colour;
+    MarkFrameChanged();
 }
 
 int CreateHeapFramebuffer(int32_t width, int32_t height)
@@ -26,6 +38,7 @@ int CreateHeapFramebuffer(int32_t width, int32_t height)
     width = std::min(width, kMaxFramebufferSide);
     height = std::min(height, kMaxFramebufferSide);
     ReleaseHeapFramebuffer();
+    MarkFrameChanged();
     Frame.width = width;
     Frame.height = height;
     try {
@@ -41,6 +54,7 @@ void ReleaseHeapFramebuffer()
 {
     Frame.pixels = nullptr;
     std::vector<uint32_t>().swap(heapPixels);
+    MarkFrameChanged();
 }
 
 SourceSize PresentedSource(const Framebuffer& frame, uint32_t displayScale)

@@ -14,6 +14,12 @@ extern Framebuffer Frame;
 // Largest side a framebuffer is ever created with; larger requests are clamped to it.
 constexpr int32_t kMaxFramebufferSide = 16384;
 
+// Counts changes of the picture: every drawing operation that reaches the pixel array, every
+// re-creation of the framebuffer and every change of the display scale marks one. A host that
+// sets Frame up itself marks that too.
+void MarkFrameChanged();
+uint64_t FrameVersion();
+
 // Sets pixel (x, y) when the pixel array exists and the position lies inside; else nothing.
 void PutPixel(int32_t x, int32_t y, uint32_t colour);
 

@@ -1,33 +1,13 @@
 #include "raster/raster.h"
 
 #include "raster/framebuffer.h"
+#include "raster/wide_math.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-// An exact 64 x 64 -> 128-bit product as two halves, so the core needs no compiler extension.
-struct Wide {
-    uint64_t high;
-    uint64_t low;
-};
-
-Wide Multiply(uint64_t a, uint64_t b)
-{
-    const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
-    const uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
-    const uint64_t lowLow = aLow * bLow;
-    const uint64_t middle = (lowLow >> 32) + (aHigh * bLow & 0xFFFFFFFFu) + aLow * bHigh;
-    const uint64_t high = aHigh * bHigh + (aHigh * bLow >> 32) + (middle >> 32);
-    return {high, (middle << 32) | (lowLow & 0xFFFFFFFFu)};
-}
-
-bool AtMost(Wide a, Wide b)
-{
-    return a.high != b.high ? a.high < b.high : a.low <= b.low;
-}
 
 // Half-open range [begin, end) of one axis after clipping; empty when begin >= end.
 struct Span {
@@ -45,6 +25,7 @@ void FillRow(int64_t y, Span columns, uint32_t colour)
 {
     uint32_t* row = Frame.pixels + size_t(y) * size_t(Frame.width);
     std::fill(row + columns.begin, row + columns.end, colour);
+    MarkFrameChanged();
 }
 
 // Largest r with r * r <= n; the double estimate is corrected exactly. Comparing r with n / r
@@ -94,33 +75,7 @@ void FillFramebuffer(uint32_t colour)
         return;
     }
     std::fill(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height), colour);
-}
-
-void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
-{
-    // 64-bit so that differences of any two 32-bit points cannot overflow.
-    int64_t x = x0;
-    int64_t y = y0;
-    const int64_t dx = std::llabs(int64_t(x1) - x0);
-    const int64_t dy = std::llabs(int64_t(y1) - y0);
-    const int64_t sx = x0 < x1 ? 1 : -1;
-    const int64_t sy = y0 < y1 ? 1 : -1;
-    int64_t err = dx - dy;
-    for (;;) {
-        PutPixel(int32_t(x), int32_t(y), colour);
-        if (x == x1 && y == y1) {
-            return;
-        }
-        const int64_t e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    MarkFrameChanged();
 }
 
 void FillRectangle(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)

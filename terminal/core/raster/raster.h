@@ -1,6 +1,6 @@
 // Solid drawing primitives, one colour, no blending. The pixels are those of the unclipped
-// shape that lie inside the framebuffer. Rectangle and ellipse clip their ranges before they
-// loop, so they cost only their visible part; the line walks its whole path through PutPixel.
+// shape that lie inside the framebuffer. Every primitive clips its ranges before it loops, so
+// it costs only its visible part.
 // Nothing is drawn while the framebuffer has no pixel array.
 #pragma once
 #include <cstdint>

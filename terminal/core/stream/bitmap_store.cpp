@@ -16,33 +16,74 @@ std::unordered_map<uint32_t, Bitmap> store;
 size_t storedBytes = 0;
 size_t storeBound = kBitmapStoreBound;
 
-}  // namespace
-
 // The bound counts what the store would hold after the call: replacing an entry frees its old
 // pixels, so a program may reload an id with a picture of the same size forever. A load that
 // would still exceed the bound is refused and the entry keeps its old bitmap.
-void StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* bytes)
+bool Admit(uint32_t id, size_t size)
 {
-    const size_t size = size_t(width) * height * 4;
     const auto old = store.find(id);
     const size_t oldSize = old == store.end() ? 0 : old->second.pixels.size();
     if (storedBytes - oldSize + size > storeBound) {
         std::printf("Bitmap %u of %llu bytes refused: the bitmaps would exceed %llu bytes\n",
                     unsigned(id), (unsigned long long)size, (unsigned long long)storeBound);
-        return;
+        return false;
     }
-    try {
-        std::vector<uint8_t> pixels(bytes, bytes + size);
-        Bitmap& entry = store[id];
-        entry.width = width;
-        entry.height = height;
-        entry.pixels.swap(pixels);
-    } catch (const std::bad_alloc&) {
-        std::printf("Bitmap %u of %llu bytes refused: out of memory\n", unsigned(id),
-                    (unsigned long long)size);
-        return;
-    }
+    return true;
+}
+
+// Pixels of size bytes now stand under id in place of oldSize bytes.
+void Account(size_t oldSize, size_t size)
+{
     storedBytes = storedBytes - oldSize + size;
+}
+
+void RefuseForMemory(uint32_t id, size_t size)
+{
+    std::printf("Bitmap %u of %llu bytes refused: out of memory\n", unsigned(id), (unsigned long long)size);
+}
+
+}  // namespace
+
+void StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* bytes)
+{
+    const size_t size = size_t(width) * height * 4;
+    if (!Admit(id, size)) {
+        return;
+    }
+    const auto old = store.find(id);
+    if (old != store.end() && old->second.pixels.size() == size) {
+        old->second.width = width;
+        old->second.height = height;
+        if (size > 0) {
+            std::memcpy(old->second.pixels.data(), bytes, size);
+        }
+        return;
+    }
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.assign(bytes, bytes + size);
+        AdoptBitmap(id, width, height, pixels);
+    } catch (const std::bad_alloc&) {
+        RefuseForMemory(id, size);
+    }
+}
+
+void AdoptBitmap(uint32_t id, uint16_t width, uint16_t height, std::vector<uint8_t>& pixels)
+{
+    if (!Admit(id, pixels.size())) {
+        return;
+    }
+    Bitmap* entry = nullptr;
+    try {
+        entry = &store[id];
+    } catch (const std::bad_alloc&) {
+        RefuseForMemory(id, pixels.size());
+        return;
+    }
+    Account(entry->pixels.size(), pixels.size());
+    entry->width = width;
+    entry->height = height;
+    entry->pixels.swap(pixels);
 }
 
 void BlitBitmap(uint32_t id, int32_t x, int32_t y)
@@ -65,6 +106,7 @@ void BlitBitmap(uint32_t id, int32_t x, int32_t y)
         std::memcpy(Frame.pixels + size_t(row) * size_t(Frame.width) + size_t(left),
                     bitmap->pixels.data() + source, rowBytes);
     }
+    MarkFrameChanged();
 }
 
 void ClearBitmapStore()

@@ -1,6 +1,16 @@
 #include "stream/graphics_state.h"
 
+#include "raster/framebuffer.h"
+
 GraphicsState Graphics{};
+
+void SetDisplayScale(uint32_t scale)
+{
+    if (scale != Graphics.displayScale) {
+        Graphics.displayScale = scale;
+        MarkFrameChanged();
+    }
+}
 
 void ResetGraphicsFields()
 {
@@ -8,7 +18,7 @@ void ResetGraphicsFields()
     Graphics.penY = 0;
     Graphics.drawColor = 0xFFFFFFFF;
     Graphics.selectedBitmap = 0;
-    Graphics.displayScale = 1;
+    SetDisplayScale(1);
     Graphics.masterVolume.store(100, std::memory_order_relaxed);
     Graphics.pitch.store(256, std::memory_order_relaxed);
 }

@@ -17,5 +17,8 @@ struct GraphicsState {
 // Every field is 0 until the host's start-up reset.
 extern GraphicsState Graphics;
 
+// A new display scale; a different one changes the picture shown.
+void SetDisplayScale(uint32_t scale);
+
 // Pen (0, 0), white, bitmap 0, scale 1, master volume 100, pitch 256. What OP_RESET does.
 void ResetGraphicsFields();

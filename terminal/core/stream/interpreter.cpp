@@ -1,13 +1,12 @@
-// The intake and the pass. Bytes from the program are buffered up to a bound; a command too
-// long for it (a huge OP_LOAD_BITMAP) is skipped as its bytes arrive, so the stream stays in step
-// and memory stays flat. One pass runs every complete command, in order; an incomplete one waits,
-// with everything behind it, for the frame in which its last byte arrives.
+// The pass: runs the complete commands the intake buffered, in order, all of them or as many
+// as a work budget allows; the rest waits for the next pass. An incomplete command waits, with
+// everything behind it, for the pass after its last byte arrives.
 #include "stream/interpreter.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <new>
+#include <vector>
 
 #include "audio/psg.h"
 #include "raster/font.h"
@@ -15,8 +14,11 @@
 #include "stream/bitmap_store.h"
 #include "seams/window.h"
 #include "stream/command_buffer.h"
+#include "stream/command_cost.h"
 #include "stream/command_length.h"
 #include "stream/graphics_state.h"
+#include "stream/intake.h"
+#include "stream/work_clock.h"
 #include "quorvane_protocol.h"
 
 namespace {
@@ -28,14 +30,29 @@ void SelectBitmap(const uint8_t* p)
     Graphics.selectedBitmap = p[1];
 }
 
+void LogLoad(uint32_t id, uint16_t width, uint16_t height)
+{
+    std::printf("Load Bitmap %d WIDTH %d HEIGHT %d SIZE %d", int(id), int(width), int(height),
+                int(uint64_t(width) * height * 4));
+}
+
 void LoadBitmap(const uint8_t* p)
 {
     const uint16_t width = ReadU16(p + 1);
     const uint16_t height = ReadU16(p + 3);
-    const uint32_t id = Graphics.selectedBitmap;
-    StoreBitmap(id, width, height, p + 5);
-    std::printf("Load Bitmap %d WIDTH %d HEIGHT %d SIZE %d", int(id), int(width), int(height),
-                int(uint64_t(width) * height * 4));
+    StoreBitmap(Graphics.selectedBitmap, width, height, p + 5);
+    LogLoad(Graphics.selectedBitmap, width, height);
+}
+
+// A load whose pixels arrived outside the buffer: they move into the store without a copy, and
+// the storage they replace is kept for the next such load.
+void LoadStagedBitmap(const uint8_t* p, std::vector<uint8_t>& pixels)
+{
+    const uint16_t width = ReadU16(p + 1);
+    const uint16_t height = ReadU16(p + 3);
+    AdoptBitmap(Graphics.selectedBitmap, width, height, pixels);
+    RecycleLoadStorage(pixels);
+    LogLoad(Graphics.selectedBitmap, width, height);
 }
 
 void Resize(const uint8_t* p)
@@ -46,7 +63,7 @@ void Resize(const uint8_t* p)
 
 void Scale(const uint8_t* p)
 {
-    Graphics.displayScale = p[1] == 0 ? 1 : p[1];
+    SetDisplayScale(p[1] == 0 ? 1 : p[1]);
 }
 
 void Color(const uint8_t* p)
@@ -135,139 +152,67 @@ void Execute(const uint8_t* p)
 }
 
 
-// Every command in front of this offset has all its bytes; the one at it has not (or it is
-// the end). Moving it as bytes arrive finds an oversized command before its bulk is buffered.
-size_t frontier = 0;
-// Bytes of a dropped command still to come; they are skipped, not buffered.
-uint64_t discardLeft = 0;
-size_t bound = kCommandBufferBound;
-
-// Bytes copied per step, so an oversized command is found before much of it is copied.
-constexpr size_t kAppendStep = size_t{1} << 20;
-
-// The pending command at the frontier goes: its bytes so far now, the rest as they arrive.
-void DropPendingCommand(uint64_t length, const char* why)
+// Executes the command at offset of the buffer; returns the bytes it occupies there.
+size_t ExecuteAt(size_t offset)
 {
-    const uint8_t opcode = CommandBytes()[frontier];
-    discardLeft = length - (CommandByteCount() - frontier);
-    TruncateCommandBytes(frontier);
-    std::printf("Command 0x%02X of %llu bytes dropped: %s\n", opcode, (unsigned long long)length,
-                why);
+    const uint8_t* p = CommandBytes() + offset;
+    std::vector<uint8_t> staged;
+    if (TakeStagedPixels(offset, staged)) {
+        LoadStagedBitmap(p, staged);
+        return 5;
+    }
+    Execute(p);
+    return size_t(CommandLength(p, CompleteCommandBytes() - offset));
 }
 
-// Walks the frontier over every complete command, then deals with the pending one.
-void AdvanceFrontier()
+// Reads the clock only once the estimated work since the last reading is worth it.
+struct WorkMeter {
+    int64_t start;
+    int64_t budget;
+    uint64_t sinceCheck;
+};
+
+bool BudgetSpent(WorkMeter& meter, uint64_t cost)
 {
-    const uint8_t* bytes = CommandBytes();
-    const size_t count = CommandByteCount();
-    while (frontier < count) {
-        const size_t available = count - frontier;
-        const uint64_t length = CommandLength(bytes + frontier, available);
-        if (length == 0) {
-            return;
+    meter.sinceCheck += cost;
+    if (meter.sinceCheck < WorkCheckInterval()) {
+        return false;
+    }
+    meter.sinceCheck = 0;
+    return WorkClockNow() - meter.start >= meter.budget;
+}
+
+// Complete commands from the front, in order, while the meter (if any) allows; the executed
+// bytes are then passed over once, not per command.
+void Pass(WorkMeter* meter)
+{
+    size_t done = 0;
+    while (done < CompleteCommandBytes()) {
+        // Estimated before it runs: OP_RESIZE changes the framebuffer the estimate reads.
+        const uint64_t cost = meter == nullptr ? 0 : CommandCost(CommandBytes() + done);
+        done += ExecuteAt(done);
+        if (meter != nullptr && BudgetSpent(*meter, cost)) {
+            break;
         }
-        if (length > available) {
-            if (length > bound) {
-                DropPendingCommand(length, "longer than the command buffer bound");
-            }
-            return;
-        }
-        frontier += size_t(length);
     }
-}
-
-// The bytes could not be buffered. Dropping the whole pending command keeps the stream in
-// step when its length is known; with its header still incomplete only the bytes can go.
-size_t DropForLackOfMemory(size_t take)
-{
-    const size_t available = CommandByteCount() - frontier;
-    const uint64_t length = available == 0 ? 0 : CommandLength(CommandBytes() + frontier, available);
-    if (length != 0) {
-        DropPendingCommand(length, "out of memory");
-        return 0;
-    }
-    std::printf("Command buffer out of memory: %llu bytes dropped\n", (unsigned long long)take);
-    return take;
-}
-
-size_t RoomUnderBound()
-{
-    return bound - std::min(bound, CommandByteCount());
-}
-
-// Copies at most one step of bytes that fit under the bound; returns how many it took.
-size_t BufferSomeBytes(const uint8_t* bytes, size_t count)
-{
-    if (RoomUnderBound() == 0) {
-        // Only complete commands can stand in front of a pending one that fits: run them.
-        InterpretCommands();
-    }
-    const size_t take = std::min({count, RoomUnderBound(), kAppendStep});
-    if (take == 0) {
-        // Only when the bound was lowered below a command already waiting; never loop on it.
-        std::printf("Command buffer full: %llu bytes dropped\n", (unsigned long long)count);
-        return count;
-    }
-    try {
-        StoreCommandBytes(bytes, take, bound);
-    } catch (const std::bad_alloc&) {
-        if (frontier > 0) {
-            // Executing what is complete frees room; the caller's loop then tries again.
-            InterpretCommands();
-            return 0;
-        }
-        return DropForLackOfMemory(take);
-    }
-    AdvanceFrontier();
-    return take;
+    RetireCommands(done);
 }
 
 }  // namespace
 
-void AppendCommandBytes(const uint8_t* bytes, size_t count)
-{
-    while (count > 0) {
-        if (discardLeft > 0) {
-            const size_t skip = size_t(std::min<uint64_t>(discardLeft, count));
-            discardLeft -= skip;
-            bytes += skip;
-            count -= skip;
-            continue;
-        }
-        const size_t taken = BufferSomeBytes(bytes, count);
-        bytes += taken;
-        count -= taken;
-    }
-}
-
-size_t PendingCommandBytes()
-{
-    return CommandByteCount();
-}
-
-void SetCommandBufferBound(size_t bytes)
-{
-    bound = std::max<size_t>(bytes, 5);
-}
-
 void InterpretCommands()
 {
-    const uint8_t* bytes = CommandBytes();
-    const size_t count = CommandByteCount();
-    size_t i = 0;
-    while (i < count) {
-        const uint64_t length = CommandLength(bytes + i, count - i);
-        if (length == 0 || length > count - i) {
-            break;
-        }
-        Execute(bytes + i);
-        i += size_t(length);
+    Pass(nullptr);
+}
+
+void InterpretCommandsWithin(int64_t& budgetNs)
+{
+    if (budgetNs <= 0 || !CommandsWaiting()) {
+        return;
     }
-    // The unconsumed tail moves to the front once per pass, not once per command.
-    if (i > 0) {
-        ConsumeCommandBytes(i);
-        frontier -= std::min(frontier, i);
-    }
+    WorkMeter meter{WorkClockNow(), budgetNs, 0};
+    Pass(&meter);
+    budgetNs = std::max<int64_t>(0, budgetNs - (WorkClockNow() - meter.start));
 }
 
 void ResetGraphicsState()
@@ -276,7 +221,5 @@ void ResetGraphicsState()
     for (PsgChannel& channel : Channels) {
         ResetPsgChannel(channel);
     }
-    EmptyCommandBuffer();
-    frontier = 0;
-    discardLeft = 0;
+    ResetIntake();
 }

@@ -1,7 +1,7 @@
 // The playback device: SDL2 audio at 44100 Hz, signed 16-bit, mono; SDL converts to the
 // hardware's format on its own thread, which calls PsgMix.
 #include "audio/psg.h"
-#include "linux_host.h"
+#include "backend.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,7 +11,8 @@ namespace {
 constexpr Uint16 kBufferFrames = 512;
 
 SDL_AudioDeviceID Device = 0;
-uint32_t ObtainedFrames = 0;
+// The buffer SDL granted, in frames. Volatile: only tests/e2e/measure_host.py reads it, via gdb.
+volatile uint32_t ObtainedFrames = 0;
 
 void MixCallback(void*, Uint8* stream, int length)
 {
@@ -48,9 +49,4 @@ void CloseAudio()
         SDL_CloseAudioDevice(Device);
         Device = 0;
     }
-}
-
-uint32_t AudioBufferFrames()
-{
-    return ObtainedFrames;
 }

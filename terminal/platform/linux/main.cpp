@@ -1,8 +1,8 @@
 // Terminal on Linux: start-up in its fixed order, the frame loop, tear-down.
-#include "console/line_editor.h"
+#include "backend.h"
 #include "frame/frame.h"
-#include "linux_host.h"
-#include "seams/child.h"
+#include "process_tree.h"
+#include "program_info.h"
 
 #include <SDL2/SDL.h>
 #include <X11/Xlib.h>
@@ -20,69 +20,12 @@ namespace {
 constexpr Uint32 kFrameSleepMs = 16;
 constexpr int kStartupFailure = 255;
 constexpr int kDisplayLost = 255;
-
-bool Running = false;
-// Hang-up, termination and interrupt signals received; the first ends the loop in order.
-std::atomic<int> StopSignals{0};
-
-// SDL's key-downs as the Windows key codes and control characters the core takes.
-void HandleKey(const SDL_KeyboardEvent& key)
-{
-    const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
-    switch (key.keysym.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        PressKey(KEY_RETURN);
-        break;
-    case SDLK_UP:
-        PressKey(KEY_UP);
-        break;
-    case SDLK_DOWN:
-        PressKey(KEY_DOWN);
-        break;
-    case SDLK_BACKSPACE:
-        TypeChar(kBackspaceChar);
-        break;
-    case SDLK_h:
-        if (control) {
-            TypeChar(kBackspaceChar);
-        }
-        break;
-    case SDLK_c:
-        if (control) {
-            TypeChar(kInterruptChar);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-// Typed characters: printable ASCII only; SDL hands over UTF-8, other bytes are dropped.
-void HandleText(const char* text)
-{
-    for (const char* p = text; *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 32 && c <= 126) {
-            TypeChar(c);
-        }
-    }
-}
-
-// Every queued event; a close request ends the loop once this frame is done.
-void MessagePass()
-{
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (HandleWindowEvent(event)) {
-            Running = false;
-        } else if (event.type == SDL_KEYDOWN) {
-            HandleKey(event.key);
-        } else if (event.type == SDL_TEXTINPUT) {
-            HandleText(event.text.text);
-        }
-    }
-}
+constexpr const char* kUsage =
+    "usage: Terminal [--help | --version]\n"
+    "Opens the Quorvane I window: a console with a tiny shell (about, cls, cd; every other line\n"
+    "runs through /bin/sh) in which a program that writes the byte 0x01 first draws and plays\n"
+    "sound. Needs an X display and a sound output device (SDL_AUDIODRIVER=dummy runs it without\n"
+    "sound).\n";
 
 // The directory Terminal was started in; "/" when it cannot be read.
 std::string StartDirectory()
@@ -90,6 +33,9 @@ std::string StartDirectory()
     char buffer[PATH_MAX];
     return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
 }
+
+// Hang-up, termination and interrupt signals received; the first ends the loop in order.
+std::atomic<int> StopSignals{0};
 
 // A second signal means the loop did not get to it: end the commands now and go.
 void OnStopSignal(int)
@@ -122,28 +68,37 @@ void HandleStopSignals()
 // Xlib calls this when the display connection is lost and ends the process if it returns.
 int OnDisplayLost(Display*)
 {
-    EndAllDescendants();
+    EndChildren();
     _exit(kDisplayLost);
 }
 
 }  // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    AdoptOrphans();
+    if (AnswersInfoOption(argc, argv, "Terminal", kUsage)) {
+        return 0;
+    }
+    PrepareChildren();
     HandleStopSignals();
     if (!OpenWindow() || !CreateWindowFramebuffer()) {
         return kStartupFailure;
     }
     if (!OpenAudio()) {
+        // Without a word of ours the exit would read as a crash after ALSA's lines.
+        std::fprintf(stderr,
+                     "Terminal: no sound output device could be opened (%s); "
+                     "SDL_AUDIODRIVER=dummy Terminal starts it without sound\n",
+                     SDL_GetError());
         return kStartupFailure;
     }
     XSetIOErrorHandler(OnDisplayLost);
-    Running = true;
     StartTerminal(StartDirectory(), uint32_t(std::time(nullptr)));
 
-    while (Running && StopSignals == 0) {
-        MessagePass();
+    // A close request or a stop signal ends the loop once its frame is done.
+    bool running = true;
+    while (running && StopSignals == 0) {
+        running = PassMessages();
         RunFrame();
         PresentFramebuffer();
         SDL_Delay(kFrameSleepMs);
@@ -151,8 +106,7 @@ int main(int, char**)
 
     CloseAudio();
     // Whatever the last command left running ends with the terminal.
-    EndAllDescendants();
-    CloseChildPipes();
+    EndChildren();
     CloseWindow();
     SDL_Quit();
     return 0;

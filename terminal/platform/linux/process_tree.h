@@ -6,6 +6,11 @@
 #include <chrono>
 #include <string>
 
+// ---- the child seam's own (child.cpp) ----
+
+// From a signal handler: SIGKILL to the commands' cgroup and the running command's group.
+void EndChildTreeNow();
+
 // ---- the launch (launch.cpp) ----
 
 // Starts /bin/sh -c line in directory, in the commands' cgroup when they use it, in its own
@@ -18,7 +23,8 @@ pid_t LaunchShell(const std::string& line, const std::string& directory, const i
 // Creates the commands' cgroup (v2) below the terminal's own; false where the system offers
 // no cgroup this process may create and fill.
 bool CreateCommandCgroup();
-// Whether commands start in the cgroup (only when it exists).
+// Whether commands start in the cgroup (only when it exists); on from its creation. Off, the
+// walk alone ends the trees, as where the system offers no cgroup.
 void UseCommandCgroup(bool use);
 // The cgroup's cgroup.procs, open for writing; -1 when commands do not use the cgroup. A
 // child writes "0" to it before its exec to move itself in.

@@ -1,5 +1,7 @@
-// The terminal's SDL2 window on X11: creation, size handling, presentation, the host seam.
-#include "linux_host.h"
+// The terminal's SDL2 window on X11: creation, events and keys, presentation, the window seam.
+#include "backend.h"
+#include "console/line_editor.h"
+#include "frame/frame.h"
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
@@ -43,8 +45,97 @@ void UsableClientSize(int& width, int& height)
     height = std::min(height, std::max(1, usable.h - top - bottom));
 }
 
+// Window events: size, minimise, restore. Returns true for a close request.
+bool HandleWindowEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT) {
+        return true;
+    }
+    if (event.type != SDL_WINDOWEVENT) {
+        return false;
+    }
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        return true;
+    // SDL echoes our own resize as an event; only a size we do not have yet re-creates.
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (event.window.data1 == Host.clientWidth && event.window.data2 == Host.clientHeight) {
+            break;
+        }
+        Host.clientWidth = event.window.data1;
+        Host.clientHeight = event.window.data2;
+        CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+        break;
+    // A minimised window keeps its framebuffer; the restore starts from a blank one.
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Host.minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (Host.minimised) {
+            Host.minimised = false;
+            CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// SDL's key-downs as the Windows key codes and control characters the core takes.
+void HandleKey(const SDL_KeyboardEvent& key)
+{
+    const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
+    switch (key.keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        PressKey(KEY_RETURN);
+        break;
+    case SDLK_UP:
+        PressKey(KEY_UP);
+        break;
+    case SDLK_DOWN:
+        PressKey(KEY_DOWN);
+        break;
+    case SDLK_BACKSPACE:
+        TypeChar(kBackspaceChar);
+        break;
+    case SDLK_h:
+        if (control) {
+            TypeChar(kBackspaceChar);
+        }
+        break;
+    case SDLK_c:
+        if (control) {
+            TypeChar(kInterruptChar);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Typed characters: printable ASCII only; SDL hands over UTF-8, other bytes are dropped.
+void HandleText(const char* text)
+{
+    for (const char* p = text; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 32 && c <= 126) {
+            TypeChar(c);
+        }
+    }
+}
+
+// Surfaces whose pixels are 0x??RRGGBB words, like the framebuffer's: no conversion needed.
+bool SameLayout(const SDL_Surface* surface)
+{
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
+// Also on standard error: without a display no box can show.
 void ShowStartupError(const char* text)
 {
     std::fprintf(stderr, "%s: %s\n", kErrorCaption, text);
@@ -83,52 +174,21 @@ bool CreateWindowFramebuffer()
     return true;
 }
 
-bool HandleWindowEvent(const SDL_Event& event)
+bool PassMessages()
 {
-    if (event.type == SDL_QUIT) {
-        return true;
-    }
-    if (event.type != SDL_WINDOWEVENT) {
-        return false;
-    }
-    switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        return true;
-    // SDL echoes our own resize as an event; only a size we do not have yet re-creates.
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (event.window.data1 == Host.clientWidth && event.window.data2 == Host.clientHeight) {
-            break;
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (HandleWindowEvent(event)) {
+            open = false;
+        } else if (event.type == SDL_KEYDOWN) {
+            HandleKey(event.key);
+        } else if (event.type == SDL_TEXTINPUT) {
+            HandleText(event.text.text);
         }
-        Host.clientWidth = event.window.data1;
-        Host.clientHeight = event.window.data2;
-        CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
-        break;
-    // A minimised window keeps its framebuffer; the restore starts from a blank one.
-    case SDL_WINDOWEVENT_MINIMIZED:
-        Host.minimised = true;
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        if (Host.minimised) {
-            Host.minimised = false;
-            CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
-        }
-        break;
-    default:
-        break;
     }
-    return false;
+    return open;
 }
-
-namespace {
-
-// Surfaces whose pixels are 0x??RRGGBB words, like the framebuffer's: no conversion needed.
-bool SameLayout(const SDL_Surface* surface)
-{
-    const Uint32 format = surface->format->format;
-    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-}
-
-}  // namespace
 
 void PresentFramebuffer()
 {

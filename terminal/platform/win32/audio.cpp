@@ -1,16 +1,16 @@
 // The audio device on Win32: a waveOut stream of 44100 Hz mono signed 16-bit samples. The
 // device only signals an event when a buffer has played; a feeder thread of ours refills it
 // with PsgMix and queues it again, so a few short buffers are always waiting.
-#include "win32_host.h"
+#include "audio/psg.h"
+#include "backend.h"
 
+#include <windows.h>
 #include <mmsystem.h>
 
 #include <atomic>
 #include <cstdint>
 #include <system_error>
 #include <thread>
-
-#include "audio/psg.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void ReleaseDevice()
 
 }  // namespace
 
-int OpenAudio()
+bool OpenAudio()
 {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
@@ -94,14 +94,14 @@ int OpenAudio()
 
     Audio.bufferDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (Audio.bufferDone == nullptr) {
-        return -1;
+        return false;
     }
     // The wave mapper converts to whatever the real device wants.
     if (waveOutOpen(&Audio.device, WAVE_MAPPER, &format, DWORD_PTR(Audio.bufferDone), 0,
                     CALLBACK_EVENT) != MMSYSERR_NOERROR) {
         CloseHandle(Audio.bufferDone);
         Audio.bufferDone = nullptr;
-        return -1;
+        return false;
     }
     PrepareHeaders();
     Audio.stopping.store(false);
@@ -109,9 +109,9 @@ int OpenAudio()
         Audio.feeder = std::thread(FeedDevice);
     } catch (const std::system_error&) {
         ReleaseDevice();
-        return -1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 void CloseAudio()

@@ -1,10 +1,11 @@
 // The child seam on Win32: "cmd.exe /C line" started suspended with three anonymous pipes,
 // placed in a kill-on-close job before it runs, polled without ever blocking.
-#include "win32_host.h"
+#include "backend.h"
+#include "seams/child.h"
+
+#include <windows.h>
 
 #include <vector>
-
-#include "seams/child.h"
 
 namespace {
 
@@ -185,4 +186,17 @@ void CloseChildPipes()
     CloseIfOpen(Child.stdoutWrite);
     CloseIfOpen(Child.stderrRead);
     CloseIfOpen(Child.stderrWrite);
+}
+
+// Nothing to prepare: each command's job gathers all it starts, and a write to a child that
+// has gone fails instead of ending the terminal.
+void PrepareChildren()
+{
+}
+
+void EndChildren()
+{
+    // Closing the job's only handle ends all it holds, as the process exit would.
+    CloseProcessHandles();
+    CloseChildPipes();
 }

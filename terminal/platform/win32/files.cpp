@@ -1,12 +1,7 @@
-// The file-system seam on Windows: "\\" paths with drive letters, the C run-time status query.
-#include <sys/stat.h>
-
+// The file seam on Windows: the C run-time status query is the directory test.
 #include "seams/files.h"
 
-PathFlavour HostPathFlavour()
-{
-    return PathFlavour::Windows;
-}
+#include <sys/stat.h>
 
 bool IsDirectory(const std::string& path)
 {

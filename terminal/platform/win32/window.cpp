@@ -1,20 +1,36 @@
-// The terminal window: its procedure, the DIB-section framebuffer and its presentation, and
-// the window seam of the core (resize, handle, debugger text).
-#include "win32_host.h"
-
-#include <algorithm>
-
+// The terminal window: its creation and procedure, keys, the DIB-section framebuffer and its
+// presentation, and the window seam of the core (resize, handle, debugger text).
+#include "backend.h"
+#include "frame/frame.h"
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
 
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kInitialWidth = 800;
+constexpr int kInitialHeight = 400;
+constexpr const wchar_t* kClassName = L"Term WindowClass";
+constexpr const wchar_t* kWindowTitle = L"Quorvane I - Terminal Environment v1.0";
+
+// The terminal window and its presentation objects, created at start-up, kept for the run.
+struct TerminalWindow {
+    HWND window;
+    HDC windowDC;         // the class has CS_OWNDC: one device context for the whole life
+    int clientWidth;      // as last reported by WM_SIZE
+    int clientHeight;
+    HDC memoryDC;         // holds dibSection while a framebuffer exists
+    HBITMAP dibSection;   // its bits are Frame.pixels
+    HGDIOBJ previousBitmap;
+};
+
 TerminalWindow Window{};
 
-void ShowErrorBox(const wchar_t* text)
-{
-    MessageBoxW(nullptr, text, kErrorCaption, MB_ICONERROR);
-}
-
+// Selects the previous bitmap back, deletes the section and the memory DC; Frame has no pixels.
 void ReleaseFramebuffer()
 {
     if (Window.memoryDC == nullptr) {
@@ -30,11 +46,14 @@ void ReleaseFramebuffer()
     Frame.pixels = nullptr;
 }
 
-int CreateFramebuffer(HDC dc, int width, int height)
+// Replaces Frame by a blank DIB section of width x height selected into a new memory DC.
+// A side below 1 changes nothing and counts as done. False when the DC or the section cannot be made (the
+// section failure also shows a message box); Frame then has no pixels.
+bool CreateFramebuffer(HDC dc, int width, int height)
 {
     // A minimised window reports 0 x 0: keep the picture for the restore.
     if (width < 1 || height < 1) {
-        return 0;
+        return true;
     }
     // The core never draws beyond this side; a larger DIB would only waste memory.
     width = std::min(width, int(kMaxFramebufferSide));
@@ -45,7 +64,7 @@ int CreateFramebuffer(HDC dc, int width, int height)
 
     HDC memoryDC = CreateCompatibleDC(dc);
     if (memoryDC == nullptr) {
-        return -1;
+        return false;
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -62,17 +81,18 @@ int CreateFramebuffer(HDC dc, int width, int height)
             DeleteObject(section);
         }
         DeleteDC(memoryDC);
-        ShowErrorBox(L"Failed to allocate DIB Section framebuffer");
-        return -1;
+        ShowStartupError("Failed to allocate DIB Section framebuffer");
+        return false;
     }
     Window.memoryDC = memoryDC;
     Window.dibSection = section;
     Window.previousBitmap = SelectObject(memoryDC, section);
     Frame.pixels = static_cast<uint32_t*>(bits);
-    return 0;
+    return true;
 }
 
-void PresentFramebuffer()
+// WM_PAINT: the top-left width/scale x height/scale of Frame stretched over the client area.
+void PaintWindow()
 {
     PAINTSTRUCT paint;
     BeginPaint(Window.window, &paint);
@@ -94,7 +114,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         CreateFramebuffer(Window.windowDC, Window.clientWidth, Window.clientHeight);
         return 0;
     case WM_PAINT:
-        PresentFramebuffer();
+        PaintWindow();
         return 0;
     case WM_CLOSE:
         // The loop ends after the current frame; the window stays until tear-down.
@@ -106,6 +126,112 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+// Per-monitor awareness v2 (-4), so window sizes are physical pixels. Looked up at run time:
+// older systems lack the call, and the result is not needed.
+void SetDpiAwareness()
+{
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto set = reinterpret_cast<SetContext>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    if (set != nullptr) {
+        set(reinterpret_cast<HANDLE>(intptr_t(-4)));
+    }
+}
+
+bool RegisterWindowClass(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+HWND CreateTerminalWindow(HINSTANCE instance)
+{
+    RECT outer{0, 0, kInitialWidth, kInitialHeight};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    return CreateWindowExW(0, kClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                           nullptr, nullptr, instance, nullptr);
+}
+
+// Key-downs and characters go to the core, which decides who takes them.
+void FeedInput(const MSG& message)
+{
+    if (message.message == WM_KEYDOWN) {
+        PressKey(uint32_t(message.wParam));
+    } else if (message.message == WM_CHAR) {
+        TypeChar(uint32_t(message.wParam));
+    }
+}
+
+}  // namespace
+
+void ShowStartupError(const char* text)
+{
+    MessageBoxA(nullptr, text, kErrorCaption, MB_ICONERROR);
+}
+
+bool OpenWindow()
+{
+    SetDpiAwareness();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!RegisterWindowClass(instance)) {
+        ShowStartupError("Failed to register window class");
+        return false;
+    }
+    Window.window = CreateTerminalWindow(instance);
+    if (Window.window == nullptr) {
+        ShowStartupError("Failed to create window");
+        return false;
+    }
+    Window.clientWidth = kInitialWidth;
+    Window.clientHeight = kInitialHeight;
+    ShowWindow(Window.window, SW_SHOWNORMAL);
+    Window.windowDC = GetDC(Window.window);
+    return true;
+}
+
+bool CreateWindowFramebuffer()
+{
+    // The first size, whatever WM_SIZE reported while the window was being shown.
+    return CreateFramebuffer(Window.windowDC, kInitialWidth, kInitialHeight);
+}
+
+// WM_QUIT is not dispatched: it ends the pass and leaves what follows it queued.
+bool PassMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            return false;
+        }
+        FeedInput(message);
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return true;
+}
+
+// The paint runs inside UpdateWindow, as WM_PAINT.
+void PresentFramebuffer()
+{
+    InvalidateRect(Window.window, nullptr, FALSE);
+    UpdateWindow(Window.window);
+}
+
+void CloseWindow()
+{
+    ReleaseFramebuffer();
+    ReleaseDC(Window.window, Window.windowDC);
+    DestroyWindow(Window.window);
 }
 
 void ResizeWindow(uint16_t width, uint16_t height)

@@ -3,10 +3,10 @@
 //   wine_client sleep   stays alive for five minutes (a child that outlives its command)
 //   wine_client spawn   starts "wine_client sleep" as its own child and ends at once
 //   wine_client noread  asks for graphics mode, never reads the reply, ends after a minute
+#include "binary_stdio.h"
 #include "quorvane_protocol.h"
 
 #include <windows.h>
-#include <fcntl.h>
 #include <io.h>
 
 #include <cstdint>
@@ -68,7 +68,7 @@ int helloWithoutReading()
 
 int main(int argc, char** argv)
 {
-    _setmode(1, _O_BINARY);
+    UseBinaryStandardOutput();
     const std::string mode = argc == 2 ? argv[1] : "";
     if (mode == "window") {
         return printWindow();

@@ -281,6 +281,8 @@ def no_audio(s):
         raise TestFailure("Terminal.exe without an audio device did not end (a message box?)")
     check(status == 255, f"exit status {status} without an audio device, not -1")
     check(s.stdout_text() == "", "nothing logged before the audio device failed")
+    check("Terminal: no sound output device could be opened" in s.stderr_text(),
+          f"no word about the sound device on standard error: {s.stderr_text()!r}")
 
 
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,

@@ -194,10 +194,10 @@ class Session:
 
     def launch(self, **extra_env):
         """Starts Terminal.exe in the folder of the built programs, its log to a file."""
-        with open(self.log, "wb") as log:
+        with open(self.log, "wb") as log, open(self.log + ".err", "wb") as err:
             self.terminal = subprocess.Popen(["wine", "Terminal.exe"], cwd=self.bin_dir,
                                              env={**self.env, **extra_env}, stdout=log,
-                                             stderr=subprocess.DEVNULL)
+                                             stderr=err)
 
     def find_window(self):
         found = self.x("search", "--name", f"^{TITLE}$", check_result=False).split()
@@ -301,6 +301,10 @@ class Session:
     def stdout_text(self):
         with open(self.log, "rb") as log:
             return log.read().decode("latin-1")
+
+    def stderr_text(self):
+        with open(self.log + ".err", "rb") as err:
+            return err.read().decode("latin-1")
 
     def samples(self, start=0):
         """The captured sound from sample start on, as signed 16-bit values."""

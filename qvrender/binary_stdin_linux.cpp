@@ -1,6 +1,0 @@
-#include "binary_stdin.h"
-
-// POSIX streams never translate bytes.
-void UseBinaryStandardInput()
-{
-}

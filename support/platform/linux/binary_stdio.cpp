@@ -1,0 +1,10 @@
+#include "binary_stdio.h"
+
+// POSIX streams never translate bytes.
+void UseBinaryStandardInput()
+{
+}
+
+void UseBinaryStandardOutput()
+{
+}

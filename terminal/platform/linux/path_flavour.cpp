@@ -1,0 +1,8 @@
+// The path rules of POSIX: "/" joins, "/..." is absolute. Alone in its file so the headless
+// stand-in, which has no file system, reads paths as the target does.
+#include "seams/files.h"
+
+PathFlavour HostPathFlavour()
+{
+    return PathFlavour::Posix;
+}
