@@ -22,7 +22,6 @@ namespace {
 
 struct CgroupRecord {
     std::string folder;
-    int folderFd = -1;
     int procsFd = -1;
     int killFd = -1;
     bool inUse = false;
@@ -87,8 +86,8 @@ void RemoveStaleFolders(const std::string& parent)
     closedir(folders);
 }
 
-// Where the commands' cgroup goes: below the terminal's own, named by the terminal's pid.
-bool CommandFolder(std::string& folder)
+// The folder of the terminal's own cgroup, where the commands' cgroup goes.
+bool OwnCgroupFolder(std::string& folder)
 {
     std::string mountPoint, root, own;
     if (!FindCgroup2Mount(mountPoint, root) || !OwnCgroupPath(own)) {
@@ -104,8 +103,7 @@ bool CommandFolder(std::string& folder)
     if (own == "/") {
         own.clear();
     }
-    RemoveStaleFolders(mountPoint + own);
-    folder = mountPoint + own + "/" + kFolderPrefix + std::to_string(getpid());
+    folder = mountPoint + own;
     return true;
 }
 
@@ -123,7 +121,7 @@ bool ChildCanMoveIn(int procsFd)
 
 void CloseGroupFiles()
 {
-    for (int* fd : {&Group.folderFd, &Group.procsFd, &Group.killFd}) {
+    for (int* fd : {&Group.procsFd, &Group.killFd}) {
         if (*fd >= 0) {
             close(*fd);
             *fd = -1;
@@ -135,15 +133,20 @@ void CloseGroupFiles()
 
 bool CreateCommandCgroup()
 {
-    std::string folder;
-    if (!CommandFolder(folder) || (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)) {
+    std::string own;
+    if (!OwnCgroupFolder(own)) {
         return false;
     }
-    Group.folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    RemoveStaleFolders(own);
+    // Named by the terminal's pid, so a stale one can be told from a living one.
+    const std::string folder = own + "/" + kFolderPrefix + std::to_string(getpid());
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        return false;
+    }
     Group.procsFd = open((folder + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC);
     // cgroup.kill came with Linux 5.14; without it the walk alone ends the trees.
     Group.killFd = open((folder + "/cgroup.kill").c_str(), O_WRONLY | O_CLOEXEC);
-    if (Group.folderFd < 0 || Group.procsFd < 0 || Group.killFd < 0 || !ChildCanMoveIn(Group.procsFd)) {
+    if (Group.procsFd < 0 || Group.killFd < 0 || !ChildCanMoveIn(Group.procsFd)) {
         CloseGroupFiles();
         rmdir(folder.c_str());
         return false;
@@ -155,7 +158,7 @@ bool CreateCommandCgroup()
 
 void UseCommandCgroup(bool use)
 {
-    Group.inUse = use && Group.folderFd >= 0;
+    Group.inUse = use && Group.procsFd >= 0;
 }
 
 int CommandCgroupProcsFd()
