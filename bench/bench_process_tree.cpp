@@ -61,7 +61,8 @@ void StartTree()
     uint8_t buffer[64];
     for (bool ready = false; !ready;) {
         ChildHasEnded();
-        ready = ChildBytesAvailable(ChildStream::Output) > 0 && ReadChild(ChildStream::Output, buffer, sizeof buffer) > 0;
+        ready = ChildBytesAvailable(ChildStream::Output) > 0 &&
+                ReadChild(ChildStream::Output, buffer, sizeof buffer) > 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

@@ -31,8 +31,9 @@ struct LaunchPlan {
     _exit(127);
 }
 
-// The child: in the commands' cgroup (or, refused, left to the walk), three streams, nothing else of the terminal's, the directory, its own session,
-// default SIGPIPE and SIGCHLD, no blocked signal, the shell.
+// The child: in the commands' cgroup (or, refused, left to the walk), three streams, nothing
+// else of the terminal's, the directory, its own session, default SIGPIPE and SIGCHLD, no
+// blocked signal, the shell.
 [[noreturn]] void BecomeShell(LaunchPlan plan)
 {
     if (plan.cgroupProcs >= 0) {
@@ -84,7 +85,8 @@ pid_t LaunchShell(const std::string& line, const std::string& directory, const i
         return -1;
     }
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str()), nullptr};
-    const LaunchPlan plan{{streams[0], streams[1], streams[2], report[1]}, CommandCgroupProcsFd(), directory.c_str(), argv};
+    const LaunchPlan plan{
+        {streams[0], streams[1], streams[2], report[1]}, CommandCgroupProcsFd(), directory.c_str(), argv};
     // No handler of the terminal's may run in the child before the exec resets them.
     sigset_t all, old;
     sigfillset(&all);
