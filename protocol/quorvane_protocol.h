@@ -38,3 +38,32 @@ enum Waveform : uint8_t {
 
 // Length of the terminal's handshake reply: the window handle, u64 little-endian.
 constexpr int kHandshakeReplyBytes = 8;
+
+// Input events (after OP_INPUT_ON): 8-byte records on the program's standard input,
+// little-endian: u8 type, u8 modifiers, u16 code, i16 x, i16 y.
+constexpr int kInputEventBytes = 8;
+
+enum InputEventType : uint8_t {
+    EVENT_KEY_DOWN = 1,         // code: Windows virtual-key code, repeats included
+    EVENT_KEY_UP = 2,           // code: as key down
+    EVENT_TEXT = 3,             // code: the typed character, a code point up to 0xFFFF
+    EVENT_POINTER_MOVED = 4,    // code: held buttons (bit 0 left, 1 right, 2 middle); x, y
+    EVENT_BUTTON_DOWN = 5,      // code: 1 left, 2 right, 3 middle; x, y
+    EVENT_BUTTON_UP = 6,        // as button down
+    EVENT_WHEEL = 7,            // y: steps, positive away from the user
+    EVENT_RESIZED = 8,          // x, y: the new drawing-area width and height
+    EVENT_FRAME_PRESENTED = 9,  // code: the frame counter modulo 65536
+    EVENT_FOCUS = 10,           // code: 1 gained, 0 lost
+};
+
+enum InputModifier : uint8_t {
+    MOD_SHIFT = 1,
+    MOD_CTRL = 2,
+    MOD_ALT = 4,
+};
+
+enum PointerButton : uint16_t {
+    BUTTON_LEFT = 1,
+    BUTTON_RIGHT = 2,
+    BUTTON_MIDDLE = 3,
+};
