@@ -6,9 +6,8 @@ import shutil
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-import qv_e2e  # noqa: E402
-from qv_e2e import BLACK, Canvas, TerminalCase  # noqa: E402
+import qv_e2e
+from qv_e2e import BLACK, Canvas, TerminalCase
 
 WHITE = (255, 255, 255)
 

@@ -9,12 +9,11 @@ import subprocess
 import sys
 import time
 
-# The drawing client's pictures and the process listing come from the Linux host's tests.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from client_pictures import BLUE, RED, draw_scene, scale_scene  # noqa: E402
-from qv_e2e import living_cmdlines  # noqa: E402
-from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check,  # noqa: E402
-                          wait_until, windows_path)
+# The drawing client's pictures and the process listing come from the Linux host's tests
+# (tests/e2e, on PYTHONPATH).
+from client_pictures import BLUE, RED, draw_scene, scale_scene
+from qv_e2e import living_cmdlines
+from wine_session import CURSOR, TITLE, Picture, Session, TestFailure, check, wait_until, windows_path
 
 HOME_PROMPT = "C:\\Windows\\System32>"
 CLIENT = "wine_client"
