@@ -1,12 +1,13 @@
-"""Helpers for the end-to-end tests: a private Xvfb, the real Terminal in it, keys typed
-with xdotool, screenshots parsed pixel by pixel, and clean-up of every process started.
+"""The end-to-end harness of both hosts: a private Xvfb, the real Terminal in it (Session, or
+WineSession for Terminal.exe under Wine), keys typed with xdotool, screenshots read pixel by
+pixel or as text through the built-in font, and clean-up of every process started.
 
 Standard library only. Each Session starts its own X server on a display number the server
 picks itself (-displayfd), so tests can run in parallel. The test process makes itself a
 child subreaper, so whatever Terminal leaves behind comes back to it and is ended, even when
 a test fails half-way.
 
-Command line of every test script (unittest's own options may follow):
+Command line of every test script (unittest's own options, or a Wine scenario's name, follow):
     --terminal PATH  the Terminal program      --bin DIR   where the helper programs are
     --work DIR       scratch space for this script's sessions
 """
@@ -27,17 +28,21 @@ BANNER_1 = "Quorvane I [version 1.0] Terminal Environment\n"
 TEXT = (0xC0, 0xC0, 0xC0)
 BLACK = (0, 0, 0)
 CELL_W, CELL_H = 10, 20
+CURSOR = "\u2588"  # a cell filled completely: the block cursor, as screen text reads it
+# The font's source, which the build turns into the core's table: both hosts draw from it.
+FONT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "terminal", "core",
+                    "raster", "glyphs.txt")
 
 CONFIG = argparse.Namespace(terminal=None, bin=None, work=None)
 
 
 def parse_arguments():
     parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--terminal", required=True)
+    parser.add_argument("--terminal")
     parser.add_argument("--bin", required=True)
     parser.add_argument("--work", required=True)
     known, rest = parser.parse_known_args()
-    CONFIG.terminal = os.path.abspath(known.terminal)
+    CONFIG.terminal = known.terminal and os.path.abspath(known.terminal)
     CONFIG.bin, CONFIG.work = os.path.abspath(known.bin), os.path.abspath(known.work)
     os.makedirs(CONFIG.work, exist_ok=True)
     return [sys.argv[0]] + rest
@@ -175,7 +180,7 @@ def reap():
             return
 
 
-def wait_until(predicate, timeout, what):
+def wait_until(predicate, timeout, what, interval=0.02):
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -183,7 +188,13 @@ def wait_until(predicate, timeout, what):
             return value
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.02)
+        time.sleep(interval)
+
+
+def check(condition, message):
+    """An assertion for scenarios written as plain functions."""
+    if not condition:
+        raise AssertionError(message)
 
 
 # ---- images ----------------------------------------------------------------------------
@@ -201,6 +212,31 @@ class Image:
     def save(self, path):
         with open(path, "wb") as f:
             f.write(b"P6\n%d %d\n255\n" % (self.width, self.height) + self.data)
+
+    def count(self, colour):
+        """How many pixels have exactly this colour."""
+        wanted = bytes(colour)
+        return sum(1 for i in range(0, len(self.data), 3) if self.data[i:i + 3] == wanted)
+
+    def only(self, colour):
+        return self.data == bytes(colour) * (self.width * self.height)
+
+    def lines(self, colour=TEXT):
+        """The cell grid read as text, one string per row of cells with trailing spaces cut:
+        a cell is the character whose glyph sets exactly its pixels of this colour, CURSOR
+        when all are set, '?' when no glyph does."""
+        characters = cell_characters()
+        wanted = bytes(colour)
+        rows = []
+        for row in range(self.height // CELL_H):
+            cells = [bytearray() for _ in range(self.width // CELL_W)]
+            for y in range(row * CELL_H, (row + 1) * CELL_H):
+                line = self.data[3 * y * self.width:3 * (y + 1) * self.width]
+                bits = [line[i:i + 3] == wanted for i in range(0, len(line), 3)]
+                for column, cell in enumerate(cells):
+                    cell.extend(bits[column * CELL_W:(column + 1) * CELL_W])
+            rows.append("".join(characters.get(bytes(cell), "?") for cell in cells).rstrip())
+        return rows
 
     def differences(self, other):
         """(count, first (x, y)) of pixels that differ; sizes must match."""
@@ -245,13 +281,35 @@ _GLYPHS = None
 
 
 def glyphs():
-    """The core's font: 128 lists of 20 row words; bit 15-k of a row is column k."""
+    """The built-in font: 128 lists of 20 row words; bit 15-k of a row is column k. Codes
+    below 32 have no picture and stay blank, as in the core's table."""
     global _GLYPHS
     if _GLYPHS is None:
-        lines = subprocess.run([helper("qv_glyph_table")], check=True, capture_output=True,
-                               text=True).stdout.split()
-        _GLYPHS = [[int(line[4 * r:4 * r + 4], 16) for r in range(CELL_H)] for line in lines]
+        _GLYPHS = [[0] * CELL_H for _ in range(128)]
+        with open(FONT, encoding="ascii") as f:
+            lines = f.read().splitlines()
+        for i, line in enumerate(lines):
+            if line.startswith("glyph "):
+                rows = lines[i + 1:i + 1 + CELL_H]
+                _GLYPHS[int(line.split()[1])] = [
+                    sum(1 << (15 - k) for k, c in enumerate(row) if c == "#") for row in rows]
     return _GLYPHS
+
+
+_CHARACTERS = None
+
+
+def cell_characters():
+    """Each printable glyph's cell (200 bytes of 0 or 1, row by row) mapped to its character;
+    the first code with a shape wins, so the blank cell reads as a space."""
+    global _CHARACTERS
+    if _CHARACTERS is None:
+        _CHARACTERS = {}
+        for code in range(32, 128):
+            cell = bytes(bits >> (15 - k) & 1 for bits in glyphs()[code] for k in range(CELL_W))
+            _CHARACTERS.setdefault(cell, chr(code))
+        _CHARACTERS.setdefault(bytes([1] * (CELL_W * CELL_H)), CURSOR)
+    return _CHARACTERS
 
 
 class Canvas:
@@ -328,7 +386,11 @@ def console_pictures(width, height, console, input_line=b"", running=False):
 # ---- the session -----------------------------------------------------------------------
 
 class Session:
-    """One Xvfb and one Terminal; use with `with`. Everything ends on exit, pass or fail."""
+    """One Xvfb and one Terminal; use with `with` or enter(test). Everything ends on exit, pass
+    or fail. The Linux host's Terminal runs with its sound written to a file by SDL."""
+
+    patience = 5  # seconds a wait for the screen takes at most unless told otherwise
+    typing_delay = 15  # milliseconds between typed keys
 
     def __init__(self, name, cwd=None, env=None, launch=True):
         self.name = name
@@ -337,7 +399,7 @@ class Session:
         os.makedirs(self.cwd, exist_ok=True)
         self.audio = os.path.join(self.dir, "audio.raw")
         self.extra_env = env or {}
-        self.launch = launch
+        self.launch_at_start = launch
         self.xvfb = self.terminal = None
         self.window = None
         self.started_at = None
@@ -345,7 +407,7 @@ class Session:
     def __enter__(self):
         try:
             self.start_x()
-            if self.launch:
+            if self.launch_at_start:
                 self.start_terminal()
         except BaseException:
             self.__exit__(None, None, None)
@@ -356,11 +418,13 @@ class Session:
         if self.terminal is not None and self.terminal.poll() is None:
             self.terminal.kill()
             self.terminal.wait()
+        self.stop_host()
         end_leftovers()
         if self.xvfb is not None:
             self.xvfb.kill()
             self.xvfb.wait()
         end_leftovers()
+        self.remove_client_files()
         shutil.rmtree(self.dir, ignore_errors=True)
         return False
 
@@ -385,33 +449,60 @@ class Session:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number.decode()
 
+    # -- the host: what differs between the native Terminal and Terminal.exe under Wine --
+    def host_environment(self):
+        return {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.audio}
+
+    def terminal_command(self):
+        return [CONFIG.terminal]
+
+    def stop_host(self):
+        pass
+
+    def close_window(self):
+        """Asks the window to close as a window manager's close button does."""
+        subprocess.run([helper("qv_xclose"), str(self.window)], env=self.environment(),
+                       check=True, timeout=10)
+
     def environment(self):
         env = dict(os.environ)
-        env.update({"DISPLAY": self.display, "SDL_AUDIODRIVER": "disk",
-                    "SDL_DISKAUDIOFILE": self.audio,
+        env.update({"DISPLAY": self.display,
                     "PATH": CONFIG.bin + os.pathsep + env.get("PATH", "")})
+        env.update(self.host_environment())
         env.update(self.extra_env)
         return env
 
-    def start_terminal(self):
+    def launch(self, **extra_env):
+        """Starts Terminal in the session's folder, its standard streams to files."""
         self.stdout_path = os.path.join(self.dir, "stdout.txt")
         self.stderr_path = os.path.join(self.dir, "stderr.txt")
         self.started_at = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.terminal = subprocess.Popen([CONFIG.terminal], cwd=self.cwd,
-                                             env=self.environment(), stdout=out, stderr=err,
-                                             stdin=subprocess.DEVNULL,
+            self.terminal = subprocess.Popen(self.terminal_command(), cwd=self.cwd,
+                                             env={**self.environment(), **extra_env},
+                                             stdout=out, stderr=err, stdin=subprocess.DEVNULL,
                                              preexec_fn=die_with_parent)
-        out = self.x(["xdotool", "search", "--sync", "--name", "^" + TITLE + "$"], timeout=10)
-        self.window = int(out.split()[0])
 
-    def x(self, args, timeout=10):
-        return subprocess.run(args, env=self.environment(), check=True, capture_output=True,
-                              text=True, timeout=timeout).stdout
+    def start_terminal(self):
+        self.launch()
+        self.window = self.find_window(20)
+
+    def find_window(self, timeout):
+        def found():
+            if self.terminal is not None and self.terminal.poll() is not None:
+                raise AssertionError(f"Terminal ended with status {self.terminal.returncode} "
+                                     f"before its window showed: {self.stderr_text()[-500:]!r}")
+            return self.x(["xdotool", "search", "--name", "^" + TITLE + "$"], check=False).split()
+        return int(wait_until(found, timeout, "the terminal window", interval=0.1)[0])
+
+    def x(self, args, timeout=30, check=True):
+        """Runs an X tool (xdotool, xwininfo ...) on this display; returns its output."""
+        return subprocess.run([str(a) for a in args], env=self.environment(), check=check,
+                              capture_output=True, text=True, timeout=timeout).stdout
 
     # -- input --
-    def type(self, text):
-        self.x(["xdotool", "type", "--delay", "15", text])
+    def type(self, text, delay=None):
+        self.x(["xdotool", "type", "--delay", str(delay or self.typing_delay), text])
 
     def key(self, *keys):
         self.x(["xdotool", "key", "--delay", "15"] + list(keys))
@@ -420,11 +511,16 @@ class Session:
         self.type(text)
         self.key("Return")
 
+    def hold(self, key, seconds=0.5):
+        """Holds a key down long enough for a program that polls the key state each frame."""
+        self.x(["xdotool", "keydown", key])
+        time.sleep(seconds)
+        self.x(["xdotool", "keyup", key])
+
     def start_client(self, scenario):
-        """Types the test client's command line; returns that line."""
-        for name in ("reply", "hold"):
-            if os.path.exists(os.path.join(self.cwd, name)):
-                os.remove(os.path.join(self.cwd, name))
+        """Types the test client's command line; returns that line. The client's reply and
+        hold files live in the shell's folder, which must be the session's."""
+        self.remove_client_files()
         line = f"qv_test_client {scenario} reply hold"
         self.line(line)
         return line
@@ -440,70 +536,158 @@ class Session:
             except FileNotFoundError:
                 return None
             return text.endswith("\n") and text
-        return int(wait_until(written, 5, "the client's handshake reply"), 16)
+        return int(wait_until(written, self.patience, "the client's handshake reply"), 16)
 
     def release_client(self):
         open(os.path.join(self.cwd, "hold"), "w").close()
+
+    def remove_client_files(self):
+        for name in ("reply", "hold"):
+            if os.path.exists(os.path.join(self.cwd, name)):
+                os.remove(os.path.join(self.cwd, name))
 
     # -- output --
     def screenshot(self):
         data = subprocess.run(["import", "-window", str(self.window), "-depth", "8", "ppm:-"],
                               env=self.environment(), check=True, capture_output=True,
-                              timeout=10).stdout
+                              timeout=30).stdout
         return parse_ppm(data)
 
-    def wait_picture(self, choices, what, timeout=5, masks=()):
+    def screen(self, colour=TEXT):
+        """The window's cells read as text (see Image.lines)."""
+        return self.screenshot().lines(colour)
+
+    def wait_picture(self, choices, what, timeout=None, masks=()):
         """Waits until the window shows one of the pictures exactly, except inside the mask
         rectangles (x, y, w, h), which both sides have blacked out; saves both on failure."""
         shot = None
         choices = [blackout(c, masks) for c in choices]
+        size = (choices[0].width, choices[0].height)
 
         def matches():
             nonlocal shot
+            # The cheap size query first: no screenshot while a resize is still on its way.
+            if self.window_size() != size:
+                return False
             shot = blackout(self.screenshot(), masks)
             return any(shot.data == c.data and shot.width == c.width for c in choices)
 
         try:
-            wait_until(matches, timeout, what)
+            wait_until(matches, timeout or self.patience, what, interval=0.05)
         except AssertionError:
-            stem = os.path.join(CONFIG.work, os.path.basename(self.dir))
+            shot = shot or blackout(self.screenshot(), masks)
+            stem = os.path.join(os.path.dirname(self.dir), os.path.basename(self.dir))
             shot.save(stem + "-actual.ppm")
             choices[0].save(stem + "-expected.ppm")
             count, first = choices[0].differences(shot)
+            screen = "\n".join(shot.lines())
             raise AssertionError(
                 f"{what}: window {shot.width}x{shot.height}, {count} pixels differ from the "
                 f"expected {choices[0].width}x{choices[0].height} picture, first at {first} "
-                f"(pictures kept as {stem}-*.ppm)") from None
+                f"(pictures kept as {stem}-*.ppm); the screen read:\n{screen}") from None
         return shot
 
-    def wait_console(self, console, input_line=b"", running=False, size=(800, 400), timeout=5,
+    def wait_console(self, console, input_line=b"", running=False, size=(800, 400), timeout=None,
                      masks=()):
         pictures = console_pictures(size[0], size[1], console, input_line, running)
         return self.wait_picture(pictures, f"console {console[-60:]!r} + {input_line!r}",
                                  timeout, masks)
+
+    def wait_screen(self, predicate, what, timeout=None):
+        """Waits for a screen whose text lines satisfy predicate; returns those lines."""
+        seen = []
+
+        def probe():
+            seen[:] = self.screen()
+            return seen[:] if predicate(seen) else None
+        try:
+            return wait_until(probe, timeout or self.patience, what, interval=0.1)
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; the screen read:\n" + "\n".join(seen)) from None
+
+    def wait_prompt(self, prompt, timeout=None):
+        """Waits until the last non-empty line is prompt (with or without the cursor)."""
+        def ready(lines):
+            text = [line for line in lines if line]
+            return text and text[-1].rstrip(CURSOR) == prompt
+        return self.wait_screen(ready, f"the prompt {prompt!r}", timeout)
 
     def window_size(self):
         shell = self.x(["xdotool", "getwindowgeometry", "--shell", str(self.window)])
         values = dict(line.split("=", 1) for line in shell.split())
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def close_window(self):
-        subprocess.run([helper("qv_xclose"), str(self.window)], env=self.environment(),
-                       check=True, timeout=10)
-
-    def wait_exit(self, timeout=10):
-        return self.terminal.wait(timeout=timeout)
+    def wait_exit(self, timeout=None):
+        return self.terminal.wait(timeout=timeout or max(10, self.patience))
 
     def stdout_text(self):
         with open(self.stdout_path, "rb") as f:
             return f.read()
 
-    def samples(self):
-        """The sound captured so far, as signed 16-bit values (a half-written last one left
-        out)."""
-        with open(self.audio, "rb") as f:
-            data = f.read()
+    def stderr_text(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read()
+
+    def samples(self, start=0):
+        """The sound captured so far from sample start on, as signed 16-bit values (a
+        half-written last one left out); nothing when no sound device wrote yet."""
+        try:
+            with open(self.audio, "rb") as f:
+                f.seek(2 * start)
+                data = f.read()
+        except FileNotFoundError:
+            return ()
         return struct.unpack(f"<{len(data) // 2}h", data[:len(data) // 2 * 2])
+
+
+class WineSession(Session):
+    """Terminal.exe under Wine (the prefix comes from WINEPREFIX), started in the folder of the
+    built programs; the default ALSA device writes the exact sample stream to a file."""
+
+    # A loaded shared machine has been seen to keep a Wine window 20 s behind.
+    patience = 40
+    typing_delay = 30
+
+    def __init__(self, name, env=None, launch=True):
+        super().__init__(name, cwd=CONFIG.bin, env=env, launch=launch)
+        self.home = os.path.join(self.dir, "home")
+        os.makedirs(self.home)
+        with open(os.path.join(self.home, ".asoundrc"), "w") as conf:
+            conf.write('pcm.!default {\n type file\n slave.pcm "null"\n'
+                       f' file "{self.audio}"\n format "raw"\n}}\n')
+
+    def host_environment(self):
+        return {"HOME": self.home, "WINEDEBUG": "-all",
+                "WINEDLLOVERRIDES": "mscoree,mshtml,winepulse.drv="}
+
+    def terminal_command(self):
+        return ["wine", os.path.basename(CONFIG.terminal)]
+
+    def start_terminal(self):
+        self.launch()
+        self.window = self.find_window(60)
+        # Without a window manager a Wine window does not take the focus by itself.
+        self.x(["xdotool", "windowfocus", "--sync", self.window])
+
+    def close_window(self):
+        """Alt+F4, as a Windows user closes it."""
+        self.x(["xdotool", "windowfocus", "--sync", self.window])
+        self.key("alt+F4")
+
+    def stop_host(self):
+        subprocess.run(["wineserver", "-k"], env=self.environment(), capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=self.environment(), capture_output=True,
+                       timeout=60)
+
+    def wine(self, *args):
+        """Runs a program of the build's folder in the terminal's Wine, returns its output."""
+        return subprocess.run(["wine", *args], cwd=CONFIG.bin, env=self.environment(),
+                              capture_output=True, text=True, timeout=60).stdout
+
+
+def windows_path(path):
+    """A Linux path as the Wine programs see it on drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 # ---- the console's fixed texts -------------------------------------------------------------

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""End-to-end tests of Terminal.exe under Wine and Xvfb.
+"""End-to-end tests of Terminal.exe under Wine and Xvfb, on the harness of tests/e2e (on
+PYTHONPATH), whose drawing client and pictures they share with the Linux host's tests.
 
-usage: wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO
+usage: wine_e2e.py --terminal BIN/Terminal.exe --bin BIN --work DIR SCENARIO
 Scenarios: console, graphics, processes, demos, no_audio. Exit 0 passed, 1 failed, 77 skipped.
 """
 import os
@@ -9,122 +10,93 @@ import subprocess
 import sys
 import time
 
-# The drawing client's pictures and the process listing come from the Linux host's tests
-# (tests/e2e, on PYTHONPATH).
+import qv_e2e
 from client_pictures import BLUE, RED, draw_scene, scale_scene
-from qv_e2e import living_cmdlines
-from wine_session import CURSOR, TITLE, Picture, Session, TestFailure, check, wait_until, windows_path
+from qv_e2e import (CONFIG, CURSOR, TITLE, Canvas, WineSession, check, living_cmdlines,
+                    wait_until, windows_path)
 
 HOME_PROMPT = "C:\\Windows\\System32>"
 CLIENT = "wine_client"
+WHITE = (255, 255, 255)
 
 
 def cd_to_bin(s):
     """Makes the folder of the built programs the shell's own; returns its prompt."""
-    prompt = windows_path(s.bin_dir) + ">"
-    s.enter(f"cd {windows_path(s.bin_dir)}")
+    prompt = windows_path(CONFIG.bin) + ">"
+    s.line(f"cd {windows_path(CONFIG.bin)}")
     s.wait_prompt(prompt)
     return prompt
 
 
 def clear(s, prompt):
     """cls: the empty first line, then the prompt."""
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
+    s.line("cls")
+    s.wait_screen(lambda l: l[1].rstrip(CURSOR) == prompt, "cls")
 
 
 def console(s):
-    check(s.x("getwindowname", s.window).strip() == TITLE, "window title")
+    check(s.x(["xdotool", "getwindowname", s.window]).strip() == TITLE, "window title")
     check(s.window_size() == (800, 400), f"client area {s.window_size()}, not 800x400")
     lines = s.wait_prompt(HOME_PROMPT)
     check(lines[0] == "Quorvane I [version 1.0] Terminal Environment", f"banner: {lines[0]!r}")
     check(lines[1] != "" and lines[2] == "", "second banner line, then an empty line")
     check(lines[3].rstrip(CURSOR) == HOME_PROMPT, f"prompt line: {lines[3]!r}")
     # The block cursor stands in cell 20, right after the prompt, and blinks.
-    wait_until("the cursor shown", lambda: s.screen()[3] == HOME_PROMPT + CURSOR, 15, 0.05)
-    wait_until("the cursor hidden", lambda: s.screen()[3] == HOME_PROMPT, 15, 0.05)
+    wait_until(lambda: s.screen()[3] == HOME_PROMPT + CURSOR, 15, "the cursor shown", 0.05)
+    wait_until(lambda: s.screen()[3] == HOME_PROMPT, 15, "the cursor hidden", 0.05)
 
     s.type("abx")
     s.key("BackSpace")
-    s.wait_screen("the typed line", lambda l: l[3].rstrip(CURSOR) == HOME_PROMPT + "ab")
+    s.wait_screen(lambda l: l[3].rstrip(CURSOR) == HOME_PROMPT + "ab", "the typed line")
     s.key("BackSpace")
     s.key("BackSpace")
-    s.enter("about")
+    s.line("about")
     lines = s.wait_prompt(HOME_PROMPT)
     check("  Version  : 1.0 [Windows AMD64-bit]" in lines, "about names the Windows target")
 
-    s.enter("cls")
-    s.wait_screen("cls", lambda l: l[0] == "" and l[1].rstrip(CURSOR) == HOME_PROMPT)
-    s.enter("cd C:\\windows\\Fonts")
+    s.line("cls")
+    s.wait_screen(lambda l: l[0] == "" and l[1].rstrip(CURSOR) == HOME_PROMPT, "cls")
+    s.line("cd C:\\windows\\Fonts")
     s.wait_prompt("C:\\windows\\Fonts>")
-    s.enter("cd ..")
+    s.line("cd ..")
     s.wait_prompt("C:\\windows>")
-    s.enter("cd Q:\\nowhere")
+    s.line("cd Q:\\nowhere")
     lines = s.wait_prompt("C:\\windows>")
     check("The system cannot find the path specified." in lines, "failed cd message")
 
     clear(s, "C:\\windows>")
     # A cmd.exe built-in; its "\r\n" leaves a blank cell and then an empty line.
-    s.enter("echo hello there")
+    s.line("echo hello there")
     lines = s.wait_prompt("C:\\windows>")
     check(lines[1:4] == ["C:\\windows>echo hello there", "hello there", ""],
           f"echo output: {lines[:5]}")
     # A child's standard error reaches the console too.
     bin_prompt = cd_to_bin(s)
     clear(s, bin_prompt)
-    s.enter("wine_client bogus")
+    s.line("wine_client bogus")
     lines = s.wait_prompt(bin_prompt)
     check(any(l.startswith("usage: wine_client window") for l in lines), "child stderr shown")
     # A line of more than 500 bytes reaches cmd.exe whole.
-    long_file = os.path.join(s.bin_dir, "long-line.txt")
+    long_file = os.path.join(CONFIG.bin, "long-line.txt")
     if os.path.exists(long_file):
         os.remove(long_file)
     word = "0123456789" * 60
-    s.type(f"echo {word}>long-line.txt", delay_ms=8)
+    s.type(f"echo {word}>long-line.txt", delay=8)
     s.key("Return")
     s.wait_prompt(bin_prompt)
     with open(long_file, "rb") as written:
         check(written.read() == word.encode() + b"\r\n", "the 600-byte echo arrived whole")
     os.remove(long_file)
 
-    check(s.close() == 0, "exit status after closing the window")
-    check(s.stdout_text().startswith("Quorvane I launched."), "start-up line on stdout")
+    s.close_window()
+    check(s.wait_exit() == 0, "exit status after closing the window")
+    check(s.stdout_text().startswith(b"Quorvane I launched."), "start-up line on stdout")
 
 
 def square_runs(samples):
     """True when samples hold whole runs of 50 at 8000 followed by 50 at -8000."""
     text = "".join("H" if v == 8000 else "L" if v == -8000 else "." for v in samples)
     return ("L" + "H" * 50 + "L" * 50 + "H") in text
-
-
-class DrawingClient:
-    """qv_test_client, the drawing client shared with the Linux host's tests, run from the
-    terminal's shell: one scenario per run, held in graphics mode until released."""
-
-    def __init__(self, s):
-        self.s = s
-        self.reply = os.path.join(s.bin_dir, "client-reply.txt")
-        self.hold = os.path.join(s.bin_dir, "client-hold")
-        self.tidy()
-
-    def tidy(self):
-        for path in (self.reply, self.hold):
-            if os.path.exists(path):
-                os.remove(path)
-
-    def start(self, scenario):
-        self.tidy()
-        self.s.enter(f"qv_test_client {scenario} client-reply.txt client-hold")
-
-    def handle(self):
-        text = wait_until("the client's reply", lambda: os.path.exists(self.reply)
-                          and open(self.reply).read().strip())
-        return int(text, 16)
-
-    def release(self, prompt):
-        open(self.hold, "w").close()
-        self.s.wait_prompt(prompt)
-        self.tidy()
 
 
 def window_as_win32_sees_it(s):
@@ -135,49 +107,51 @@ def window_as_win32_sees_it(s):
     return int(fields["hwnd"], 16), fields["client"]
 
 
+def end_client(s, prompt):
+    s.release_client()
+    s.wait_prompt(prompt)
+
+
 def graphics(s):
     prompt = cd_to_bin(s)
-    client = DrawingClient(s)
-    try:
-        # Hello and a red clear in one write: red in the frame of the handshake.
-        client.start("red")
-        s.wait_picture("the whole window red", Picture(800, 400, RED))
-        handle, size = window_as_win32_sees_it(s)
-        check(client.handle() == handle, "the handshake reply is not the window's HWND")
-        check(size == "800x400", f"client area {size} as Win32 reads it")
-        client.release(prompt)
+    # Hello and a red clear in one write: red in the frame of the handshake.
+    s.start_client("red")
+    s.wait_picture([Canvas(800, 400, RED).image()], "the whole window red")
+    handle, size = window_as_win32_sees_it(s)
+    check(s.client_reply() == handle, "the handshake reply is not the window's HWND")
+    check(size == "800x400", f"client area {size} as Win32 reads it")
+    end_client(s, prompt)
 
-        client.start("draw")
-        want = Picture(800, 400)
-        draw_scene(want, lambda x, y, text, colour: want.text(x, y, text, colour, s.shapes))
-        s.wait_picture("text, line, rectangle, ellipse and bitmap", want)
-        client.release(prompt)
+    s.start_client("draw")
+    want = Canvas(800, 400)
+    draw_scene(want, lambda x, y, text, colour: want.text(x, y, text.encode(), colour))
+    s.wait_picture([want.image()], "text, line, rectangle, ellipse and bitmap")
+    end_client(s, prompt)
 
-        client.start("scale")
-        want = Picture(800, 400)
-        scale_scene(want)
-        s.wait_picture("the top-left quarter magnified twice", want)
-        client.release(prompt)
+    s.start_client("scale")
+    want = Canvas(800, 400)
+    scale_scene(want)
+    s.wait_picture([want.image()], "the top-left quarter magnified twice")
+    end_client(s, prompt)
 
-        # Resize and clear in one write: the clear fills the new client area.
-        client.start("resize")
-        s.wait_picture("a 640x480 window, all blue", Picture(640, 480, BLUE))
-        check(window_as_win32_sees_it(s)[1] == "640x480", "client area after OP_RESIZE")
-        client.release(prompt)
-        check(s.window_size() == (640, 480), "the window keeps the client's size")
+    # Resize and clear in one write: the clear fills the new client area.
+    s.start_client("resize")
+    s.wait_picture([Canvas(640, 480, BLUE).image()], "a 640x480 window, all blue")
+    check(window_as_win32_sees_it(s)[1] == "640x480", "client area after OP_RESIZE")
+    end_client(s, prompt)
+    check(s.window_size() == (640, 480), "the window keeps the client's size")
 
-        # The tone: whole 441 Hz periods of 8000 and -8000 in the capture, then silence.
-        client.start("tone")
-        wait_until("the square wave in the capture", lambda: square_runs(s.samples()), 30, 0.3)
-        client.release(prompt)
-        time.sleep(1.0)
-        start = len(s.samples())
-        time.sleep(1.5)
-        tail = s.samples(start)
-        check(len(tail) > 0 and not any(tail), "sound after the client ended")
-    finally:
-        client.tidy()
-    check(s.close() == 0, "exit status")
+    # The tone: whole 441 Hz periods of 8000 and -8000 in the capture, then silence.
+    s.start_client("tone")
+    wait_until(lambda: square_runs(s.samples()), 30, "the square wave in the capture", 0.3)
+    end_client(s, prompt)
+    time.sleep(1.0)
+    start = len(s.samples())
+    time.sleep(1.5)
+    tail = s.samples(start)
+    check(len(tail) > 0 and not any(tail), "sound after the client ended")
+    s.close_window()
+    check(s.wait_exit() == 0, "exit status")
 
 
 def clients_left():
@@ -189,50 +163,50 @@ def processes_scenario(s):
     prompt = cd_to_bin(s)
 
     # cmd.exe starts the client in the background and ends: the job ends the client.
-    s.enter("start /b wine_client sleep")
+    s.line("start /b wine_client sleep")
     s.wait_prompt(prompt)
-    wait_until("no client left after start /b", lambda: not clients_left())
+    wait_until(lambda: not clients_left(), s.patience, "no client left after start /b", 0.1)
 
     # A grandchild the command left running is ended with the command.
-    s.enter("wine_client spawn")
+    s.line("wine_client spawn")
     s.wait_prompt(prompt)
-    wait_until("no grandchild left", lambda: not clients_left())
+    wait_until(lambda: not clients_left(), s.patience, "no grandchild left", 0.1)
 
     # An exit code of 259 still ends the command.
     clear(s, prompt)
-    s.enter("exit 259")
+    s.line("exit 259")
     s.wait_prompt(prompt)
 
     # A client that asks for graphics and never reads the reply does not stall the frames:
     # its red clear shows while it still runs, and Ctrl+C still ends it.
-    s.enter("wine_client noread")
-    wait_until("the red clear of a client that never reads",
-               lambda: s.shot().only((255, 0, 0)), 30)
+    s.line("wine_client noread")
+    wait_until(lambda: s.screenshot().only(RED), 30, "the red clear of a client that never reads",
+               0.1)
     s.key("ctrl+c")
     s.wait_prompt(prompt)
 
     # Ctrl+C ends a running command and everything in it.
     clear(s, prompt)
-    s.enter("wine_client sleep")
-    wait_until("the client running", clients_left)
+    s.line("wine_client sleep")
+    wait_until(clients_left, s.patience, "the client running", 0.1)
     s.key("ctrl+c")
     lines = s.wait_prompt(prompt)
     check(any(l.endswith("^C") for l in lines), "^C shown")
-    wait_until("no client left after Ctrl+C", lambda: not clients_left())
+    wait_until(lambda: not clients_left(), s.patience, "no client left after Ctrl+C", 0.1)
 
     # Closing the window with a child running: exit status 0, nothing left behind.
-    s.enter("wine_client sleep")
-    wait_until("the client running", clients_left)
-    check(s.close() == 0, "exit status with a child running")
-    wait_until("no client left after closing", lambda: not clients_left())
+    s.line("wine_client sleep")
+    wait_until(clients_left, s.patience, "the client running", 0.1)
+    s.close_window()
+    check(s.wait_exit() == 0, "exit status with a child running")
+    wait_until(lambda: not clients_left(), s.patience, "no client left after closing", 0.1)
 
 
 def graphics_shown(s, prompt):
     """A screenshot in which no console line shows the prompt and something is drawn."""
-    shot = s.shot()
-    lines = shot.lines(s.glyphs)
-    drawn = shot.count((0, 0, 0)) < shot.width * shot.height
-    return shot if drawn and not any(prompt in line for line in lines) else None
+    shot = s.screenshot()
+    drawn = not shot.only((0, 0, 0))
+    return shot if drawn and not any(prompt in line for line in shot.lines()) else None
 
 
 def most_common_colour(raw_path):
@@ -248,60 +222,65 @@ def most_common_colour(raw_path):
 
 def demos(s):
     prompt = cd_to_bin(s)
-    white = (255, 255, 255)
 
-    s.enter("wireframe")
-    first = wait_until("the cube", lambda: graphics_shown(s, prompt))
+    s.line("wireframe")
+    first = wait_until(lambda: graphics_shown(s, prompt), s.patience, "the cube", 0.1)
     # The title under the cube is drawn over it in white, in whole cells.
-    check(first.lines(s.glyphs, white)[17][32:] == "3D Wireframe Cube", "cube title")
-    check(first.count(white) > 2000, "the cube's lines")
-    wait_until("the cube turning", lambda: s.shot().rgb != first.rgb, 20)
+    check(first.lines(WHITE)[17][32:] == "3D Wireframe Cube", "cube title")
+    check(first.count(WHITE) > 2000, "the cube's lines")
+    wait_until(lambda: s.screenshot().data != first.data, 20, "the cube turning", 0.1)
     s.hold("q")
     s.wait_prompt(prompt)
 
-    s.enter("bouncing")
-    first = wait_until("the logos", lambda: graphics_shown(s, prompt))
-    check(first.lines(s.glyphs, white)[:2] == ["Bouncing Logo", "Press 'Q' to exit."],
-          "bouncing caption")
-    colour, per_logo = most_common_colour(os.path.join(s.bin_dir, "icon.raw"))
+    s.line("bouncing")
+    first = wait_until(lambda: graphics_shown(s, prompt), s.patience, "the logos", 0.1)
+    check(first.lines(WHITE)[:2] == ["Bouncing Logo", "Press 'Q' to exit."], "bouncing caption")
+    colour, per_logo = most_common_colour(os.path.join(CONFIG.bin, "icon.raw"))
     check(first.count(colour) >= per_logo, "at least one logo's worth of its main colour")
-    wait_until("the logos moving", lambda: s.shot().rgb != first.rgb, 20)
+    wait_until(lambda: s.screenshot().data != first.data, 20, "the logos moving", 0.1)
     s.hold("q")
     s.wait_prompt(prompt)
-    check(s.close() == 0, "exit status")
+    s.close_window()
+    check(s.wait_exit() == 0, "exit status")
 
 
 def no_audio(s):
     # With both of Wine's audio drivers switched off no wave device opens.
     s.launch(WINEDLLOVERRIDES="mscoree,mshtml,winepulse.drv,winealsa.drv=")
     try:
-        status = s.terminal.wait(60)
+        status = s.wait_exit(60)
     except subprocess.TimeoutExpired:
-        raise TestFailure("Terminal.exe without an audio device did not end (a message box?)")
+        raise AssertionError("Terminal.exe without an audio device did not end (a message box?)")
     check(status == 255, f"exit status {status} without an audio device, not -1")
-    check(s.stdout_text() == "", "nothing logged before the audio device failed")
-    check("Terminal: no sound output device could be opened" in s.stderr_text(),
+    check(s.stdout_text() == b"", "nothing logged before the audio device failed")
+    check(b"Terminal: no sound output device could be opened" in s.stderr_text(),
           f"no word about the sound device on standard error: {s.stderr_text()!r}")
 
 
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
              "demos": demos, "no_audio": no_audio}
-
+# Scenarios that start Terminal.exe themselves.
+LAUNCH_THEMSELVES = {"no_audio"}
 
 # Programs that other parts of the tree provide; without them a scenario is skipped.
 NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"]}
 
 
 def main():
-    bin_dir, glyphs, display, scenario = sys.argv[1:5]
-    missing = [p for p in NEEDS.get(scenario, []) if not os.path.exists(os.path.join(bin_dir, p))]
+    argv = qv_e2e.parse_arguments()
+    if len(argv) != 2 or argv[1] not in SCENARIOS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    scenario = argv[1]
+    missing = [p for p in NEEDS.get(scenario, []) if not os.path.exists(os.path.join(CONFIG.bin, p))]
     if missing:
         print(f"skipped {scenario}: not built in this tree: {' '.join(missing)}")
         return 77
+    qv_e2e.become_subreaper()
     try:
-        with Session(bin_dir, glyphs, int(display), scenario != "no_audio") as session:
+        with WineSession(scenario, launch=scenario not in LAUNCH_THEMSELVES) as session:
             SCENARIOS[scenario](session)
-    except TestFailure as failure:
+    except AssertionError as failure:
         print(f"FAILED {scenario}: {failure}")
         return 1
     print(f"passed {scenario}")
