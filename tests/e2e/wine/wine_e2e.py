@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of Terminal.exe under Wine and Xvfb.
 
-usage: wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO
+usage: PYTHONPATH=tests/e2e wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO (ctest sets PYTHONPATH)
 Scenarios: console, graphics, processes, demos, no_audio. Exit 0 passed, 1 failed, 77 skipped.
 """
 import os
