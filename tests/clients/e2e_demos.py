@@ -1,6 +1,7 @@
 """The demos in the real Linux Terminal under Xvfb: wireframe draws its white cube, title and
 hint on black and Q brings the console back; bouncing shows its logos, and the captured sound
-holds its 440 Hz triangle beep. Uses the end-to-end helpers of tests/e2e (same command line)."""
+holds its 440 Hz triangle beep. Uses the end-to-end helpers of tests/e2e (same command line),
+found through PYTHONPATH, which ctest sets; by hand: PYTHONPATH=tests/e2e python3 e2e_demos.py ..."""
 import os
 import shutil
 import sys

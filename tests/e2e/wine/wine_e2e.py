@@ -2,7 +2,8 @@
 """End-to-end tests of Terminal.exe under Wine and Xvfb, on the harness of tests/e2e (on
 PYTHONPATH), whose drawing client and pictures they share with the Linux host's tests.
 
-usage: wine_e2e.py --terminal BIN/Terminal.exe --bin BIN --work DIR SCENARIO
+usage: PYTHONPATH=tests/e2e wine_e2e.py --terminal BIN/Terminal.exe --bin BIN --work DIR SCENARIO
+(ctest sets PYTHONPATH)
 Scenarios: console, graphics, processes, demos, no_audio. Exit 0 passed, 1 failed, 77 skipped.
 """
 import os
