@@ -1,6 +1,7 @@
 """The demos against a stand-in terminal: pipes to the program, a real 800 x 600 X window on the
 harness's private Xvfb whose id is the reply, Q held through xdotool. Checks the exact bytes
-each demo sends. Skips without Xvfb or xdotool."""
+each demo sends. Skips without Xvfb or xdotool. The harness comes through PYTHONPATH, which
+ctest sets; by hand: PYTHONPATH=tests/e2e python3 stand_in_demos.py --bin BIN --work DIR"""
 import os
 import select
 import shutil
