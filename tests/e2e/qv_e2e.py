@@ -8,7 +8,8 @@ child subreaper, so whatever Terminal leaves behind comes back to it and is ende
 a test fails half-way.
 
 Command line of every test script (unittest's own options, or a Wine scenario's name, follow):
-    --terminal PATH  the Terminal program      --bin DIR   where the helper programs are
+    --terminal PATH  the Terminal program (for tests that start one)
+    --bin DIR        where the built programs are
     --work DIR       scratch space for this script's sessions
 """
 import argparse
