@@ -494,7 +494,11 @@ class Session:
                 raise AssertionError(f"Terminal ended with status {self.terminal.returncode} "
                                      f"before its window showed: {self.stderr_text()[-500:]!r}")
             return self.x(["xdotool", "search", "--name", "^" + TITLE + "$"], check=False).split()
-        return int(wait_until(found, timeout, "the terminal window", interval=0.1)[0])
+        try:
+            return int(wait_until(found, timeout, "the terminal window", interval=0.1)[0])
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; Terminal still runs and wrote to standard error: "
+                                 f"{self.stderr_text()[-500:]!r}") from None
 
     def x(self, args, timeout=30, check=True):
         """Runs an X tool (xdotool, xwininfo ...) on this display; returns its output."""
