@@ -4,7 +4,7 @@ PYTHONPATH), whose drawing client and pictures they share with the Linux host's 
 
 usage: PYTHONPATH=tests/e2e wine_e2e.py --terminal BIN/Terminal.exe --bin BIN --work DIR SCENARIO
 (ctest sets PYTHONPATH)
-Scenarios: console, graphics, processes, demos, no_audio. Exit 0 passed, 1 failed, 77 skipped.
+Scenarios: console, graphics, processes, demos, examples, no_audio. Exit 0 passed, 1 failed, 77 skipped.
 """
 import os
 import subprocess
@@ -15,6 +15,7 @@ import qv_e2e
 from client_pictures import BLUE, RED, draw_scene, scale_scene
 from qv_e2e import (CONFIG, CURSOR, TITLE, Canvas, WineSession, check, living_cmdlines,
                     wait_until, windows_path)
+from test_examples import ARROWS, BACKGROUND, WIDTH, ball_x, push_problem
 
 HOME_PROMPT = "C:\\Windows\\System32>"
 CLIENT = "wine_client"
@@ -245,6 +246,31 @@ def demos(s):
     check(s.wait_exit() == 0, "exit status")
 
 
+def examples(s):
+    """The kit's C example as ball.exe: it draws the ball, a held arrow key pushes it the key's
+    way (it polls GetAsyncKeyState, or takes events where the terminal offers them), and a held
+    Escape ends it."""
+    prompt = cd_to_bin(s)
+    s.line("ball")
+
+    def drawn():
+        shot = s.screenshot()
+        return shot if ball_x(shot) is not None else None
+
+    shot = wait_until(drawn, s.patience, "the ball", 0.1)
+    check(shot.pixel(WIDTH - 1, 200) == BACKGROUND, f"background {shot.pixel(WIDTH - 1, 200)}")
+    for along in ARROWS:
+        try:
+            problem = push_problem(s, along)
+        except AssertionError as failure:
+            problem = str(failure)
+        check(problem is None, f"the arrow keys: {problem}")
+    s.hold("Escape")
+    s.wait_prompt(prompt)
+    s.close_window()
+    check(s.wait_exit() == 0, "exit status")
+
+
 def no_audio(s):
     # With both of Wine's audio drivers switched off no wave device opens.
     s.launch(WINEDLLOVERRIDES="mscoree,mshtml,winepulse.drv,winealsa.drv=")
@@ -259,12 +285,13 @@ def no_audio(s):
 
 
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
-             "demos": demos, "no_audio": no_audio}
+             "demos": demos, "examples": examples, "no_audio": no_audio}
 # Scenarios that start Terminal.exe themselves.
 LAUNCH_THEMSELVES = {"no_audio"}
 
 # Programs that other parts of the tree provide; without them a scenario is skipped.
-NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"]}
+NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"],
+         "examples": ["ball.exe"]}
 
 
 def main():
