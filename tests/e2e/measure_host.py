@@ -98,8 +98,9 @@ def describe(times):
             f"{ms[int(0.95 * (len(ms) - 1))]:.1f} ms, max {ms[-1]:.1f} ms over {len(ms)} frames")
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
+def cpu_seconds(pid, thread=None):
+    """User and system time of a process, or of one of its threads."""
+    with open(f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
@@ -141,10 +142,15 @@ def measure_cpu_idle():
     with Session("measure-cpu") as s:
         s.wait_console(qv_e2e.banner() + qv_e2e.prompt(s.cwd))
         time.sleep(1)
-        before, t0 = cpu_seconds(s.terminal.pid), time.monotonic()
+        pid = s.terminal.pid
+        before, t0 = cpu_seconds(pid), time.monotonic()
+        main_before = cpu_seconds(pid, pid)
         time.sleep(10)
-        used = cpu_seconds(s.terminal.pid) - before
-        print(f"CPU use while idle: {100 * used / (time.monotonic() - t0):.2f} % of one core")
+        elapsed = time.monotonic() - t0
+        used, main_used = cpu_seconds(pid) - before, cpu_seconds(pid, pid) - main_before
+        # The rest is SDL's audio thread mixing the sound device's buffers.
+        print(f"CPU use while idle: {100 * used / elapsed:.2f} % of one core, "
+              f"{100 * main_used / elapsed:.2f} % of it in the main thread")
 
         # What SDL granted for the device's callback buffer, read from the running process.
         out = subprocess.run(["gdb", "-batch", "-p", str(s.terminal.pid), "-ex",
