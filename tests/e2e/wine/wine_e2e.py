@@ -152,8 +152,25 @@ def graphics(s):
     time.sleep(1.5)
     tail = s.samples(start)
     check(len(tail) > 0 and not any(tail), "sound after the client ended")
+
+    # Each byte of the flood is a whole clear: Ctrl+C and closing still act at once.
+    start_clear_flood(s)
+    pressed = time.monotonic()
+    s.key("ctrl+c")
+    s.wait_prompt(prompt, timeout=5)
+    print(f"clear flood: prompt back {1000 * (time.monotonic() - pressed):.0f} ms after Ctrl+C")
+    start_clear_flood(s)
+    closed = time.monotonic()
     s.close_window()
-    check(s.wait_exit() == 0, "exit status")
+    check(s.wait_exit(5) == 0, "exit status after closing during a flood of clears")
+    print(f"clear flood: Terminal.exe ended {1000 * (time.monotonic() - closed):.0f} ms after the close")
+
+
+def start_clear_flood(s):
+    """The drawing client sending OP_CLEAR without pause, its flood well under way."""
+    s.start_client("flood")
+    s.client_reply()
+    time.sleep(1)
 
 
 def clients_left():
