@@ -1,6 +1,7 @@
 // Terminal on Linux: start-up in its fixed order, the frame loop, tear-down.
 #include "backend.h"
 #include "frame/frame.h"
+#include "input/input_events.h"
 #include "process_tree.h"
 #include "program_info.h"
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
         running = PassMessages();
         RunFrame();
         PresentFramebuffer();
+        FramePresented();
         SDL_Delay(kFrameSleepMs);
     }
 

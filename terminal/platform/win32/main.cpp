@@ -1,6 +1,7 @@
 // Terminal.exe: start-up in its fixed order, the frame loop, tear-down.
 #include "backend.h"
 #include "frame/frame.h"
+#include "input/input_events.h"
 #include "program_info.h"
 
 #include <windows.h>
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
         running = PassMessages();
         RunFrame();
         PresentFramebuffer();
+        FramePresented();
         Sleep(kFrameSleepMs);
     }
 
