@@ -16,13 +16,12 @@
 //   tone    channel 0: square wave 441 Hz, volume 100
 #include "binary_stdio.h"
 #include "quorvane_protocol.h"
+#include "wait_file.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -114,17 +113,6 @@ void probe()
     u8(OP_BLIT);
 }
 
-void waitFor(const char* holdFile)
-{
-    for (int i = 0; i < 6000; ++i) {
-        if (FILE* file = std::fopen(holdFile, "r")) {
-            std::fclose(file);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,6 +154,6 @@ int main(int argc, char** argv)
         u8(OP_TONE); u8(0); u8(WAVE_SQUARE); u16(441);
     }
     flush();
-    waitFor(argv[3]);
+    WaitForFile(argv[3]);
     return 0;
 }
