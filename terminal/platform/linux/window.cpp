@@ -30,6 +30,9 @@ struct WindowRecord {
     bool minimised = false;
     // The C of a Ctrl+C went to the terminal: its release is the terminal's too.
     bool interruptKeyHeld = false;
+    // As of the last key event. Events are taken in batches, so SDL_GetModState() may
+    // already hold a later state than the text or pointer event being handled.
+    uint8_t modifiers = 0;
     // The magnified picture in 0xAARRGGBB words, converted to the surface's format after.
     std::vector<uint32_t> scratch;
 };
@@ -143,6 +146,7 @@ void ReportKey(const SDL_KeyboardEvent& key)
 {
     const uint16_t virtualKey = VirtualKey(key.keysym.sym);
     const uint8_t modifiers = WireModifiers(key.keysym.mod);
+    Host.modifiers = modifiers;
     if (key.type == SDL_KEYDOWN && virtualKey == 'C' && (modifiers & MOD_CTRL)) {
         Host.interruptKeyHeld = true;
         return;
@@ -163,9 +167,8 @@ void ReportKey(const SDL_KeyboardEvent& key)
 
 void ReportText(const char* text)
 {
-    const uint8_t modifiers = WireModifiers(uint16_t(SDL_GetModState()));
     for (uint16_t codePoint : TypedCodePoints(text)) {
-        TextEvent(codePoint, modifiers);
+        TextEvent(codePoint, Host.modifiers);
     }
 }
 
@@ -195,7 +198,7 @@ uint16_t WireButton(uint8_t sdlButton)
 // outside the window still arrives.
 void ReportPointer(const SDL_Event& event)
 {
-    const uint8_t modifiers = WireModifiers(uint16_t(SDL_GetModState()));
+    const uint8_t modifiers = Host.modifiers;
     if (event.type == SDL_MOUSEMOTION) {
         PointerMovedEvent(event.motion.x, event.motion.y, HeldButtons(event.motion.state), modifiers);
     } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
