@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "quorvane_protocol.h"
+
 namespace {
 
 // Every handle of the one child; 0 when there is none, reset to 0 right after closing.
@@ -84,6 +86,15 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
         !CreateChildPipe(Child.stderrRead, Child.stderrWrite, false)) {
         return LaunchResult::PipesFailed;
     }
+    // The terminal's end of the input pipe never waits: a write takes what fits and returns,
+    // so a program that does not read its input cannot hold the frame loop. An anonymous pipe
+    // is a named pipe, so the mode can be set on it; simpler than a writer thread, which
+    // would sit blocked in WriteFile on a pipe no one reads.
+    DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    SetNamedPipeHandleState(Child.stdinWrite, &noWait, nullptr, nullptr);
+    // Every command inherits the feature list; the system serialises changes to the
+    // environment, so no other thread of the terminal sees it half made.
+    SetEnvironmentVariableA(kFeaturesVariable, kFeatures);
     // The whole line, never cut: one too long for the system makes CreateProcessA fail.
     std::string text = "cmd.exe /C " + line;
     std::vector<char> commandLine(text.begin(), text.end());
@@ -149,6 +160,20 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
     // would freeze the terminal; an anonymous pipe holds nothing back to flush anyway.
     DWORD written = 0;
     WriteFile(Child.stdinWrite, bytes, count, &written, nullptr);
+}
+
+int64_t WriteChildInputNow(const uint8_t* bytes, uint32_t count)
+{
+    if (Child.stdinWrite == nullptr) {
+        return -1;
+    }
+    // Without waiting: what fits in the pipe goes, 0 bytes while it is full. A closed reading
+    // end fails the write (broken pipe) and ends nothing of the terminal's.
+    DWORD written = 0;
+    if (!WriteFile(Child.stdinWrite, bytes, count, &written, nullptr)) {
+        return -1;
+    }
+    return written;
 }
 
 bool ChildHasEnded()
