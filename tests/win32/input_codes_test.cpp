@@ -2,7 +2,14 @@
 // reports for the same keys.
 #include "input_codes.h"
 
+#include "quorvane_protocol.h"
+
 #include <gtest/gtest.h>
+#include <windows.h>
+#undef MOD_SHIFT
+#undef MOD_ALT
+
+#include <vector>
 
 namespace {
 
@@ -43,6 +50,33 @@ TEST(TypedCodePoint, ControlCharactersAndSurrogateHalvesAreNoText)
     for (const auto& c : cases) {
         EXPECT_EQ(TypedCodePoint(c.unit), c.reported) << c.name;
     }
+}
+
+// The thread's key state as a message of these keys would leave it; windows.h's own MOD_*
+// values differ from the wire's, so a mix-up shows here.
+TEST(WireModifiers, HeldKeysGiveTheWireBits)
+{
+    const struct {
+        std::vector<int> held;
+        uint8_t wire;
+    } cases[] = {
+        {{}, 0},
+        {{VK_SHIFT}, MOD_SHIFT},
+        {{VK_CONTROL}, MOD_CTRL},
+        {{VK_MENU}, MOD_ALT},
+        {{VK_SHIFT, VK_CONTROL, VK_MENU}, MOD_SHIFT | MOD_CTRL | MOD_ALT},
+        {{VK_CAPITAL, VK_LWIN}, 0},
+    };
+    for (const auto& c : cases) {
+        BYTE state[256] = {};
+        for (int key : c.held) {
+            state[key] = 0x80;
+        }
+        ASSERT_TRUE(SetKeyboardState(state));
+        EXPECT_EQ(WireModifiers(), c.wire) << c.held.size() << " keys held";
+    }
+    BYTE none[256] = {};
+    SetKeyboardState(none);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "input_codes.h"
 
+// Before windows.h: its hot-key macros MOD_SHIFT and MOD_ALT (with other values) would break
+// the header's modifiers, and are dropped after it so that these names are the wire's.
 #include "quorvane_protocol.h"
 
 #include <windows.h>
+#undef MOD_SHIFT
+#undef MOD_ALT
 
 uint16_t VirtualKey(uintptr_t wParam)
 {
