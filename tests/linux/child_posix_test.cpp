@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,51 @@ TEST_F(PosixChild, EndChildTreeEndsAChildWaitingForInput)
     // The interrupted child counts as handled: nothing is left to end or reap.
     EXPECT_FALSE(ChildHasEnded());
     CloseChildPipes();
+}
+
+// Every command is told the extensions, whatever the terminal itself inherited.
+TEST_F(PosixChild, CommandsSeeTheFeatureList)
+{
+    for (const char* inherited : {"", "old names"}) {
+        setenv("QUORVANE_FEATURES", inherited, 1);
+        EXPECT_EQ(RunLine("printf '%s|' \"$QUORVANE_FEATURES\"; env | grep -c '^QUORVANE_FEATURES='").out,
+                  "sync input|1\n");
+    }
+    unsetenv("QUORVANE_FEATURES");
+    EXPECT_EQ(RunLine("echo \"$QUORVANE_FEATURES\"").out, "sync input\n");
+}
+
+// A child that never reads: every write returns at once, taking what fits and then nothing.
+// One that closed its input: the write fails and the terminal lives on.
+TEST_F(PosixChild, WritesToTheChildsInputNeverWait)
+{
+    ASSERT_EQ(StartChild("sleep 30", "/"), LaunchResult::Started);
+    const std::vector<uint8_t> bytes(65536, 0x5A);
+    int64_t total = 0;
+    int fullWrites = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (fullWrites < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        const int64_t written = WriteChildInputNow(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_GE(written, 0);
+        total += written;
+        fullWrites += written == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(fullWrites, 3) << "a write waited or the pipe never filled";
+    EXPECT_GT(total, 0);
+    EndChildTree();
+    CloseChildPipes();
+
+    ASSERT_EQ(StartChild("exec 0<&-; echo closed; sleep 30", "/"), LaunchResult::Started);
+    std::string out;
+    for (int i = 0; i < 2500 && out.empty(); ++i) {
+        Drain(ChildStream::Output, out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(out, "closed\n");
+    EXPECT_EQ(WriteChildInputNow(bytes.data(), 8), -1);
+    EndChildTree();
+    CloseChildPipes();
+    EXPECT_EQ(WriteChildInputNow(bytes.data(), 8), -1) << "no pipe";
 }
 
 TEST(PosixFiles, OnlyDirectoriesPassTheDirectoryTest)
