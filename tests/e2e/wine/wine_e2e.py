@@ -388,7 +388,8 @@ def extensions(s):
         synchronized_frame(s, client)
         paced_frames(s, client)
         never_reading(s, client)
-        # Last: it leaves the window at 700 x 300.
+        # Last: it leaves the window at 700 x 300, 15 rows, where the prompt must still show.
+        clear(s, prompt)
         input_records(s, client)
     finally:
         client.tidy()
