@@ -8,9 +8,11 @@
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
+#include "wait_sources.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +30,8 @@ struct WindowRecord {
     int clientWidth = 0;
     int clientHeight = 0;
     bool minimised = false;
+    bool exposed = false;  // the X server lost the picture; the next frame shows it again
+    int connectionFd = -1;
     // The C of a Ctrl+C went to the terminal: its release is the terminal's too.
     bool interruptKeyHeld = false;
     // As of the last key event. Events are taken in batches, so SDL_GetModState() may
@@ -90,6 +94,10 @@ bool HandleWindowEvent(const SDL_Event& event)
             Host.minimised = false;
             CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
         }
+        break;
+    // Shown after the frame, not here: a size change in the same pass re-renders first.
+    case SDL_WINDOWEVENT_EXPOSED:
+        Host.exposed = true;
         break;
     default:
         break;
@@ -219,6 +227,17 @@ bool SameLayout(const SDL_Surface* surface)
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// The X connection's descriptor, which the wait between frames watches for input.
+int ConnectionFd()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Host.window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return -1;
+    }
+    return ConnectionNumber(info.info.x11.display);
+}
+
 }  // namespace
 
 // Also on standard error: without a display no box can show.
@@ -246,6 +265,7 @@ bool OpenWindow()
     }
     Host.clientWidth = kInitialWidth;
     Host.clientHeight = kInitialHeight;
+    Host.connectionFd = ConnectionFd();
     SDL_ShowWindow(Host.window);
     SDL_StartTextInput();
     return true;
@@ -312,6 +332,18 @@ void PresentFramebuffer()
                           surface->pixels, surface->pitch);
     }
     SDL_UpdateWindowSurface(Host.window);
+}
+
+bool TakeRepaintRequest()
+{
+    const bool exposed = Host.exposed;
+    Host.exposed = false;
+    return exposed;
+}
+
+int WindowConnectionFd()
+{
+    return Host.connectionFd;
 }
 
 void CloseWindow()
