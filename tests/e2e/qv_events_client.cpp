@@ -14,7 +14,8 @@
 //          after 3 s writes "frames seconds" of the presented events counted to rate.txt
 //   stall  OP_INPUT_ON, never reads its input again, and clears the window in a new colour
 //          every 100 ms for a minute (on Linux its input pipe is cut to one page first, so the
-//          terminal's events fill it within seconds)
+//          terminal's events fill it within seconds); pending.txt holds the most bytes seen
+//          waiting in its input
 #include "binary_stdio.h"
 #include "quorvane_protocol.h"
 #include "wait_file.h"
@@ -26,8 +27,11 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace {
@@ -166,6 +170,20 @@ void pace()
     }
 }
 
+// Bytes written to this program's input and not read yet.
+long pendingInput()
+{
+#ifdef _WIN32
+    DWORD available = 0;
+    PeekNamedPipe(GetStdHandle(STD_INPUT_HANDLE), nullptr, 0, nullptr, &available, nullptr);
+    return long(available);
+#else
+    int available = 0;
+    ioctl(0, FIONREAD, &available);
+    return available;
+#endif
+}
+
 void stall()
 {
 #ifdef __linux__
@@ -173,12 +191,21 @@ void stall()
     fcntl(0, F_SETPIPE_SZ, 4096);
 #endif
     u8(OP_INPUT_ON);
+    long most = 0;
     for (uint32_t n = 0; n < 600; ++n) {
         colour(0xFF000000 | (n % 2 ? 0x00C000u : 0x0000C0u) | (n * 8 % 256) << 16);
         u8(OP_CLEAR);
         flush();
         if (n == 0) {
             touch("ready");
+        }
+        const long pending = pendingInput();
+        if (n == 0 || pending > most) {
+            most = pending > most ? pending : most;
+            if (FILE* file = std::fopen("pending.txt", "w")) {
+                std::fprintf(file, "%ld\n", most);
+                std::fclose(file);
+            }
         }
         sleepMs(100);
     }

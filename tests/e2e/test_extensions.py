@@ -17,7 +17,7 @@ CLIENT = "qv_events_client"
 class Extensions(TerminalCase):
     def client(self, s, scenario):
         """Starts the client in a fresh working directory state; returns a path maker."""
-        for name in ("ready", "go", "half", "resume", "done", "events.log", "rate.txt"):
+        for name in ("ready", "go", "half", "resume", "done", "events.log", "rate.txt", "pending.txt"):
             if os.path.exists(os.path.join(s.cwd, name)):
                 os.remove(os.path.join(s.cwd, name))
         line = f"{CLIENT} {scenario}"
@@ -122,6 +122,10 @@ class Extensions(TerminalCase):
         time.sleep(0.5)
         late.add(s.screenshot().data)
         print(f"{len(pictures)} different pictures during the 10 s of input")
+        with open(path("pending.txt")) as f:
+            pending = int(f.read())
+        print(f"at most {pending} bytes of events waited in the client's 4096-byte pipe")
+        self.assertGreaterEqual(pending, 4096 - 7, "the client's input pipe never filled")
         self.assertGreater(len(late), 1, "the picture stopped changing after 10 s of unread events")
         s.key("ctrl+c")
         self.back_at_prompt(s, interrupted=True)

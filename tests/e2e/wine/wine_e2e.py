@@ -308,7 +308,7 @@ def no_audio(s):
 class EventsClient:
     """qv_events_client run from the terminal's shell; it talks to the test through files in
     the folder of the built programs."""
-    FILES = ("ready", "go", "half", "resume", "done", "events.log", "rate.txt")
+    FILES = ("ready", "go", "half", "resume", "done", "events.log", "rate.txt", "pending.txt")
 
     def __init__(self, s, prompt):
         self.s, self.prompt = s, prompt
@@ -389,6 +389,8 @@ def never_reading(s, client):
             moves += ["mousemove", "--window", s.window, str(10 + (step + i) % 700), str(10 + i * 7)]
         s.x(*moves, "key", "--delay", "5", "a", "b", "c", "Left", "Right")
         step += 40
+    with open(client.path("pending.txt")) as f:
+        print(f"at most {f.read().strip()} bytes of events waited in the client's input pipe")
     first = s.shot().rgb
     wait_until("the picture changing after 10 s of unread events", lambda: s.shot().rgb != first, 10, 0.05)
     s.key("ctrl+c")
