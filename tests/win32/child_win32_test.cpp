@@ -2,16 +2,15 @@
 // that has ended costs the terminal nothing, and every command sees the feature list.
 // Started with a role as its argument, this program is that child.
 #include "seams/child.h"
+#include "../common/fill_child_input.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -63,18 +62,7 @@ TEST(Win32Child, WritesToAChildThatNeverReadsReturnAtOnce)
 {
     StartRole("sleep");
     ASSERT_EQ(OutputUntil("ready"), "ready");
-    const std::vector<uint8_t> bytes(65536, 0x5A);
-    int64_t total = 0;
-    int fullWrites = 0;
-    const auto start = std::chrono::steady_clock::now();
-    while (fullWrites < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        const int64_t written = WriteChildInputNow(bytes.data(), uint32_t(bytes.size()));
-        ASSERT_GE(written, 0);
-        total += written;
-        fullWrites += written == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(fullWrites, 3) << "a write waited or the pipe never filled";
-    EXPECT_GT(total, 0);
+    ExpectChildInputFillsWithoutWaiting();
     EndChild();
 }
 
