@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,6 +26,9 @@ struct ChildHandles {
 };
 
 ChildHandles Child{};
+
+// Bytes per write to a child's input in no-wait mode: a few records, far below a pipe's buffer.
+constexpr DWORD kInputPiece = 512;
 
 // CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW.
 constexpr DWORD kCreationFlags = 0x08000204;
@@ -167,13 +171,23 @@ int64_t WriteChildInputNow(const uint8_t* bytes, uint32_t count)
     if (Child.stdinWrite == nullptr) {
         return -1;
     }
-    // Without waiting: what fits in the pipe goes, 0 bytes while it is full. A closed reading
-    // end fails the write (broken pipe) and ends nothing of the terminal's.
-    DWORD written = 0;
-    if (!WriteFile(Child.stdinWrite, bytes, count, &written, nullptr)) {
-        return -1;
+    // Without waiting: what fits in the pipe goes, 0 bytes while it is full. A write that does
+    // not fit whole may take nothing at all, so the bytes go in small pieces until one is not
+    // taken whole. A closed reading end fails the write (broken pipe) and ends nothing of the
+    // terminal's.
+    uint32_t total = 0;
+    while (total < count) {
+        const DWORD piece = std::min<DWORD>(kInputPiece, count - total);
+        DWORD written = 0;
+        if (!WriteFile(Child.stdinWrite, bytes + total, piece, &written, nullptr)) {
+            return total > 0 ? int64_t(total) : -1;
+        }
+        total += written;
+        if (written < piece) {
+            break;
+        }
     }
-    return written;
+    return total;
 }
 
 bool ChildHasEnded()
