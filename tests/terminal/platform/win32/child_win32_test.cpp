@@ -2,7 +2,7 @@
 // that has ended costs the terminal nothing, and every command sees the feature list.
 // Started with a role as its argument, this program is that child.
 #include "seams/child.h"
-#include "../common/fill_child_input.h"
+#include "fill_child_input.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
