@@ -14,6 +14,8 @@
 //   same    a blue clear, then OP_RESIZE 800x400, the size the window already has
 //   probe   a 10x10 rectangle and a blit of bitmap 1, all with the state left as found
 //   tone    channel 0: square wave 441 Hz, volume 100
+//   sync    a synchronized blue frame and the first half of a red one (a red clear); the rest
+//           (a green 400x400 square and the frame's end) once HOLD_FILE-rest exists
 #include "binary_stdio.h"
 #include "quorvane_protocol.h"
 
@@ -161,6 +163,20 @@ int main(int argc, char** argv)
         u8(OP_CLEAR);
     } else if (scenario == "probe") {
         probe();
+    } else if (scenario == "sync") {
+        u8(OP_FRAME_BEGIN);
+        colour(0xFF0000FF);
+        u8(OP_CLEAR);
+        u8(OP_FRAME_END);
+        u8(OP_FRAME_BEGIN);
+        colour(0xFFFF0000);
+        u8(OP_CLEAR);
+        flush();
+        waitFor((std::string(argv[3]) + "-rest").c_str());
+        colour(0xFF00FF00);
+        move(0, 0);
+        op4(OP_RECT, 400, 400);
+        u8(OP_FRAME_END);
     } else if (scenario == "tone") {
         u8(OP_VOLUME); u8(0); u8(100);
         u8(OP_TONE); u8(0); u8(WAVE_SQUARE); u16(441);
