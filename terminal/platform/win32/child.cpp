@@ -26,6 +26,9 @@ struct ChildHandles {
 };
 
 ChildHandles Child{};
+// The input pipe was put in no-wait mode; without it no event is ever written (a write could
+// wait for a child that does not read).
+bool InputNoWait = false;
 
 // Bytes per write to a child's input in no-wait mode: a few records, far below a pipe's buffer.
 constexpr DWORD kInputPiece = 512;
@@ -95,7 +98,7 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
     // is a named pipe, so the mode can be set on it; simpler than a writer thread, which
     // would sit blocked in WriteFile on a pipe no one reads.
     DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
-    SetNamedPipeHandleState(Child.stdinWrite, &noWait, nullptr, nullptr);
+    InputNoWait = SetNamedPipeHandleState(Child.stdinWrite, &noWait, nullptr, nullptr) != FALSE;
     // Every command inherits the feature list; the system serialises changes to the
     // environment, so no other thread of the terminal sees it half made.
     SetEnvironmentVariableA(kFeaturesVariable, kFeatures);
@@ -168,7 +171,7 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
 
 int64_t WriteChildInputNow(const uint8_t* bytes, uint32_t count)
 {
-    if (Child.stdinWrite == nullptr) {
+    if (Child.stdinWrite == nullptr || !InputNoWait) {
         return -1;
     }
     // Without waiting: what fits in the pipe goes, 0 bytes while it is full. A write that does
