@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "seams/child.h"
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
@@ -39,6 +40,13 @@ uint64_t WindowHandle()
 
 void DebugText(const char*)
 {
+}
+
+// The child seam's one call the stream can reach (OP_INPUT_ON, OP_INPUT_OFF): no program
+// reads events here.
+int64_t WriteChildInputNow(const uint8_t*, uint32_t)
+{
+    return -1;
 }
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../common/stream_bytes.h"
+#include "stream_bytes.h"
 #include "console_fixture.h"
 
 inline std::string AsString(const Bytes& bytes)

@@ -20,6 +20,13 @@ Bytes Fill(uint32_t argb)
     return Cat({ColorCmd(argb), Cmd(OP_CLEAR)});
 }
 
+// At most length bytes of stream from start, as one read of the pump.
+void FeedPiece(const Bytes& stream, size_t start, size_t length)
+{
+    const size_t end = std::min(start + length, stream.size());
+    Feed(Bytes(stream.begin() + ptrdiff_t(start), stream.begin() + ptrdiff_t(end)));
+}
+
 // Many costly commands: a budgeted frame needs several passes for them.
 Bytes BusyFrame()
 {
@@ -92,7 +99,7 @@ TEST_F(SyncFrameStream, AFrameThatReachesTheBoundRunsAsFarAsItCame)
         SetCommandBufferBound(64);
         testing::internal::CaptureStdout();
         for (size_t start = 0; start < stream.size(); start += piece) {
-            Feed(Bytes(stream.begin() + ptrdiff_t(start), stream.begin() + ptrdiff_t(std::min(start + piece, stream.size()))));
+            FeedPiece(stream, start, piece);
             EXPECT_LE(PendingCommandBytes(), 64u);
             // The pump can always go on: there is room, or commands for a pass to run.
             EXPECT_TRUE(CommandIntakeRoom() > 0 || CommandsWaiting());
@@ -122,7 +129,7 @@ TEST_F(SyncFrameStream, AHeldFrameLargerThanTheBacklogKeepsTheIntakeOpen)
         Feed(kBegin);
         // In pieces, as the pump reads: a large load is then staged.
         for (size_t start = 0; start < body->size(); start += 65536) {
-            Feed(Bytes(body->begin() + ptrdiff_t(start), body->begin() + ptrdiff_t(std::min(start + 65536, body->size()))));
+            FeedPiece(*body, start, 65536);
         }
         EXPECT_FALSE(CommandsWaiting());
         EXPECT_GT(CommandIntakeRoom(), 0u);

@@ -12,8 +12,6 @@
 
 namespace {
 
-bool listening = false;
-
 // Ctrl+C: with the key's code 'C' and Ctrl held, or as the character it types.
 constexpr uint16_t kKeyC = 'C';
 constexpr uint32_t kCtrlC = 3;
@@ -38,7 +36,7 @@ int16_t ToDrawingArea(int32_t windowPixels)
 
 void Report(uint8_t type, uint8_t modifiers, uint16_t code, int16_t x = 0, int16_t y = 0)
 {
-    if (!listening) {
+    if (!InputEventsOn()) {
         return;
     }
     QueueEvent({type, modifiers, code, x, y});
@@ -103,26 +101,4 @@ void ResizedEvent()
 void FramePresented()
 {
     Report(EVENT_FRAME_PRESENTED, 0, uint16_t(FrameCounter));
-}
-
-void StartInputEvents()
-{
-    listening = true;
-}
-
-void StopInputEvents()
-{
-    listening = false;
-    DiscardQueuedEvents();
-}
-
-void EndInputEvents()
-{
-    listening = false;
-    ResetEventQueue();
-}
-
-bool InputEventsOn()
-{
-    return listening;
 }

@@ -94,7 +94,8 @@ void BreakHeldFrame()
     if (!holding) {
         return;
     }
-    std::printf("Synchronized frame reached the command buffer bound before its end: %llu bytes run without waiting for it\n",
+    std::printf("Synchronized frame reached the command buffer bound before its end: "
+                "%llu bytes run without waiting for it\n",
                 (unsigned long long)(frontier - heldFrom));
     frames.push_back({heldFrom, frontier, false});
     holding = false;
@@ -161,9 +162,6 @@ void AdvanceFrontier()
         if (length == 0) {
             return;
         }
-        if (length <= available) {
-            NoteFrameMarker(bytes[frontier]);
-        }
         if (length > available) {
             if (length > bound) {
                 DropPendingCommand(length, "longer than the command buffer bound");
@@ -172,6 +170,7 @@ void AdvanceFrontier()
             }
             return;
         }
+        NoteFrameMarker(bytes[frontier]);
         frontier += size_t(length);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,6 +26,12 @@ struct ChildHandles {
 };
 
 ChildHandles Child{};
+// The input pipe was put in no-wait mode; without it no event is ever written (a write could
+// wait for a child that does not read).
+bool InputNoWait = false;
+
+// Bytes per write to a child's input in no-wait mode: a few records, far below a pipe's buffer.
+constexpr DWORD kInputPiece = 512;
 
 // CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW.
 constexpr DWORD kCreationFlags = 0x08000204;
@@ -91,7 +98,7 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
     // is a named pipe, so the mode can be set on it; simpler than a writer thread, which
     // would sit blocked in WriteFile on a pipe no one reads.
     DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
-    SetNamedPipeHandleState(Child.stdinWrite, &noWait, nullptr, nullptr);
+    InputNoWait = SetNamedPipeHandleState(Child.stdinWrite, &noWait, nullptr, nullptr) != FALSE;
     // Every command inherits the feature list; the system serialises changes to the
     // environment, so no other thread of the terminal sees it half made.
     SetEnvironmentVariableA(kFeaturesVariable, kFeatures);
@@ -164,16 +171,26 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
 
 int64_t WriteChildInputNow(const uint8_t* bytes, uint32_t count)
 {
-    if (Child.stdinWrite == nullptr) {
+    if (Child.stdinWrite == nullptr || !InputNoWait) {
         return -1;
     }
-    // Without waiting: what fits in the pipe goes, 0 bytes while it is full. A closed reading
-    // end fails the write (broken pipe) and ends nothing of the terminal's.
-    DWORD written = 0;
-    if (!WriteFile(Child.stdinWrite, bytes, count, &written, nullptr)) {
-        return -1;
+    // Without waiting: what fits in the pipe goes, 0 bytes while it is full. A write that does
+    // not fit whole may take nothing at all, so the bytes go in small pieces until one is not
+    // taken whole. A closed reading end fails the write (broken pipe) and ends nothing of the
+    // terminal's.
+    uint32_t total = 0;
+    while (total < count) {
+        const DWORD piece = std::min<DWORD>(kInputPiece, count - total);
+        DWORD written = 0;
+        if (!WriteFile(Child.stdinWrite, bytes + total, piece, &written, nullptr)) {
+            return total > 0 ? int64_t(total) : -1;
+        }
+        total += written;
+        if (written < piece) {
+            break;
+        }
     }
-    return written;
+    return total;
 }
 
 bool ChildHasEnded()

@@ -14,7 +14,7 @@ import time
 # come from the Linux host's tests (tests/e2e, on PYTHONPATH).
 import event_steps
 import x_grab
-from client_pictures import BLUE, RED, draw_scene, scale_scene
+from client_pictures import BLUE, GREEN, RED, draw_scene, scale_scene
 from qv_e2e import living_cmdlines
 from test_examples import ARROWS, BACKGROUND, WIDTH, ball_x, push_problem
 from wine_session import CURSOR, TITLE, Picture, Session, TestFailure, check, wait_until, windows_path
@@ -162,6 +162,20 @@ def graphics(s):
         want = Picture(800, 400)
         scale_scene(want)
         s.wait_picture("the top-left quarter magnified twice", want)
+        client.release(prompt)
+
+        # A synchronized frame whose end is late: the last whole frame stays on screen.
+        client.start("sync")
+        s.wait_picture("the first synchronized frame, all blue", Picture(800, 400, BLUE))
+        pause_end, shots = time.monotonic() + 0.3, 0
+        while time.monotonic() < pause_end or shots < 3:
+            check(s.shot().only(BLUE), "part of a synchronized frame was shown")
+            shots += 1
+        open(client.hold + "-rest", "w").close()
+        want = Picture(800, 400, RED)
+        want.fill(0, 0, 400, 400, GREEN)
+        s.wait_picture("the second synchronized frame whole", want)
+        os.remove(client.hold + "-rest")
         client.release(prompt)
 
         # Resize and clear in one write: the clear fills the new client area.

@@ -2,6 +2,7 @@
 // inherits, its session, and the ending of everything it started.
 #include "backend.h"
 #include "child_driver.h"
+#include "fill_child_input.h"
 #include "seams/files.h"
 
 #include <fcntl.h>
@@ -128,18 +129,7 @@ TEST_F(PosixChild, CommandsSeeTheFeatureList)
 TEST_F(PosixChild, WritesToTheChildsInputNeverWait)
 {
     ASSERT_EQ(StartChild("sleep 30", "/"), LaunchResult::Started);
-    const std::vector<uint8_t> bytes(65536, 0x5A);
-    int64_t total = 0;
-    int fullWrites = 0;
-    const auto start = std::chrono::steady_clock::now();
-    while (fullWrites < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        const int64_t written = WriteChildInputNow(bytes.data(), uint32_t(bytes.size()));
-        ASSERT_GE(written, 0);
-        total += written;
-        fullWrites += written == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(fullWrites, 3) << "a write waited or the pipe never filled";
-    EXPECT_GT(total, 0);
+    ExpectChildInputFillsWithoutWaiting();
     EndChildTree();
     CloseChildPipes();
 
@@ -150,10 +140,11 @@ TEST_F(PosixChild, WritesToTheChildsInputNeverWait)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(out, "closed\n");
-    EXPECT_EQ(WriteChildInputNow(bytes.data(), 8), -1);
+    const uint8_t record[8] = {1, 0, 'A', 0, 0, 0, 0, 0};
+    EXPECT_EQ(WriteChildInputNow(record, 8), -1);
     EndChildTree();
     CloseChildPipes();
-    EXPECT_EQ(WriteChildInputNow(bytes.data(), 8), -1) << "no pipe";
+    EXPECT_EQ(WriteChildInputNow(record, 8), -1) << "no pipe";
 }
 
 TEST(PosixFiles, OnlyDirectoriesPassTheDirectoryTest)
