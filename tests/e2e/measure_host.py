@@ -213,12 +213,12 @@ def measure_xterm_idle_cpu():
             xterm.wait()
 
 
-def client_seconds(s, args, timeout=120):
+def client_seconds(s, args, wait=False, timeout=120):
     """Runs qv_stream_client from the terminal's shell; the seconds it spent writing."""
     result = os.path.join(s.cwd, "stream-result")
     if os.path.exists(result):
         os.remove(result)
-    s.line(f"qv_stream_client {args} stream-result")
+    s.line(f"qv_stream_client {args} stream-result" + (" wait" if wait else ""))
 
     def written():
         try:
@@ -230,11 +230,12 @@ def client_seconds(s, args, timeout=120):
     return wait_until(written, timeout, f"qv_stream_client {args}")
 
 
-def piped_seconds(args, reader):
+def piped_seconds(args, reader, wait=False):
     """qv_stream_client's writing time into reader (a shell command) instead of the terminal."""
     result = os.path.join(qv_e2e.CONFIG.work, "piped-result")
     client = os.path.join(qv_e2e.CONFIG.bin, "qv_stream_client")
-    subprocess.run(["sh", "-c", f"{client} {args} {result} < /dev/zero | {reader}"], check=True)
+    flag = " wait" if wait else ""
+    subprocess.run(["sh", "-c", f"{client} {args} {result}{flag} < /dev/zero | {reader}"], check=True)
     with open(result) as f:
         return float(f.read())
 
@@ -244,14 +245,14 @@ def measure_window_intake():
     frames = 300
     with Session("measure-intake") as s:
         s.wait_console(qv_e2e.banner() + qv_e2e.prompt(s.cwd))
-        for mode in ("wait", "nowait"):
-            seconds = client_seconds(s, f"window {frames}" + (" wait" if mode == "wait" else ""))
-            raw = piped_seconds(f"window {frames}" + (" wait" if mode == "wait" else ""), "cat > /dev/null")
-            # The stream's own bytes and handshake: one 800 x 400 load, a move and a blit.
-            print(f"full-window bitmap per frame, client {'waits for each read' if mode == 'wait' else 'does not wait'}: "
+        for wait in (True, False):
+            seconds = client_seconds(s, f"window {frames}", wait)
+            raw = piped_seconds(f"window {frames}", "cat > /dev/null", wait)
+            print(f"full-window bitmap per frame, client {'waits for each read' if wait else 'does not wait'}: "
                   f"{frames / seconds:.0f} frames/s taken in, plain pipe {frames / raw:.0f} frames/s, "
                   f"ratio {raw / seconds:.2f}")
-            time.sleep(1)
+            # Keys typed before the prompt is back are dropped: let the last frames drain.
+            time.sleep(2)
 
 
 def measure_loads():
@@ -261,7 +262,7 @@ def measure_loads():
         s.wait_console(qv_e2e.banner() + qv_e2e.prompt(s.cwd))
         seconds = client_seconds(s, f"loads {frames}")
     out = os.path.join(qv_e2e.CONFIG.work, "loads.png")
-    render = piped_seconds(f"loads {frames}", f"{os.path.join(qv_e2e.CONFIG.bin, 'qvrender')} - {out}")
+    render = piped_seconds(f"loads {frames}", f"{os.path.join(qv_e2e.CONFIG.bin, 'qvrender')} - {out} > /dev/null")
     print(f"1000 loads of 64 x 64 + blit per frame: Terminal {frames / seconds:.1f} frames/s, "
           f"qvrender {frames / render:.1f} frames/s, ratio {render / seconds:.2f}")
 
