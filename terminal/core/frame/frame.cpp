@@ -7,6 +7,7 @@
 #include "console/console_text.h"
 #include "console/line_editor.h"
 #include "console/working_directory.h"
+#include "input/event_queue.h"
 #include "raster/framebuffer.h"
 #include "stream/command_buffer.h"
 #include "stream/interpreter.h"
@@ -40,6 +41,8 @@ void RunFrame()
 {
     FrameWorkLeft = kFrameWorkBudget;
     ReleaseIdleCommandMemory();
+    // What a program's full pipe did not take of its events goes as it reads.
+    SendQueuedEvents();
     PollChildExit();
     UpdateFrame();
     if (PromptDue) {
@@ -51,6 +54,10 @@ void RunFrame()
 // A host may set Frame up itself (a DIB section): a new array or size counts as a change too.
 bool TakeFrameChanged()
 {
+    // Half a synchronized frame is never shown: the window keeps the last whole picture.
+    if (FramePartlyRun()) {
+        return false;
+    }
     const Presented now{FrameVersion(), Frame.pixels, Frame.width, Frame.height};
     const bool changed = now.version != presented.version || now.pixels != presented.pixels ||
                          now.width != presented.width || now.height != presented.height;

@@ -4,15 +4,18 @@ PYTHONPATH), whose drawing client and pictures they share with the Linux host's 
 
 usage: PYTHONPATH=tests/e2e wine_e2e.py --terminal BIN/Terminal.exe --bin BIN --work DIR SCENARIO
 (ctest sets PYTHONPATH)
-Scenarios: console, graphics, processes, demos, examples, no_audio. Exit 0 passed, 1 failed, 77 skipped.
+Scenarios: console, graphics, processes, demos, examples, no_audio, extensions. Exit 0 passed,
+1 failed, 77 skipped.
 """
 import os
 import subprocess
 import sys
 import time
 
+import event_steps
 import qv_e2e
-from client_pictures import BLUE, RED, draw_scene, scale_scene
+import x_grab
+from client_pictures import BLUE, GREEN, RED, draw_scene, scale_scene
 from qv_e2e import (CONFIG, CURSOR, TITLE, Canvas, WineSession, check, living_cmdlines,
                     wait_until, windows_path)
 from test_examples import ARROWS, BACKGROUND, WIDTH, ball_x, push_problem
@@ -55,6 +58,7 @@ def console(s):
     s.line("about")
     lines = s.wait_prompt(HOME_PROMPT)
     check("  Version  : 1.0 [Windows AMD64-bit]" in lines, "about names the Windows target")
+    check("  Features : sync input (QUORVANE_FEATURES)" in lines, "about lists the extensions")
 
     s.line("cls")
     s.wait_screen(lambda l: l[0] == "" and l[1].rstrip(CURSOR) == HOME_PROMPT, "cls")
@@ -134,6 +138,21 @@ def graphics(s):
     want = Canvas(800, 400)
     scale_scene(want)
     s.wait_picture([want.image()], "the top-left quarter magnified twice")
+    end_client(s, prompt)
+
+    # A synchronized frame whose end is late: the last whole frame stays on screen.
+    s.start_client("sync")
+    s.wait_picture([Canvas(800, 400, BLUE).image()], "the first synchronized frame, all blue")
+    pause_end, shots = time.monotonic() + 0.3, 0
+    while time.monotonic() < pause_end or shots < 3:
+        check(s.screenshot().only(BLUE), "part of a synchronized frame was shown")
+        shots += 1
+    rest = os.path.join(s.cwd, "hold-rest")
+    open(rest, "w").close()
+    want = Canvas(800, 400, RED)
+    want.fill(0, 0, 400, 400, GREEN)
+    s.wait_picture([want.image()], "the second synchronized frame whole")
+    os.remove(rest)
     end_client(s, prompt)
 
     # Resize and clear in one write: the clear fills the new client area.
@@ -301,14 +320,126 @@ def no_audio(s):
           f"no word about the sound device on standard error: {s.stderr_text()!r}")
 
 
+class EventsClient:
+    """qv_events_client run from the terminal's shell; it talks to the test through files in
+    the folder of the built programs."""
+    FILES = ("ready", "go", "half", "resume", "done", "events.log", "rate.txt", "pending.txt")
+
+    def __init__(self, s, prompt):
+        self.s, self.prompt = s, prompt
+        self.tidy()
+
+    def path(self, name):
+        return os.path.join(CONFIG.bin, name)
+
+    def tidy(self):
+        for name in self.FILES:
+            if os.path.exists(self.path(name)):
+                os.remove(self.path(name))
+
+    def start(self, scenario):
+        self.tidy()
+        self.s.line(f"qv_events_client {scenario}")
+        wait_until(lambda: os.path.exists(self.path("ready")), 60, f"the {scenario} client under way", 0.1)
+
+    def create(self, name):
+        open(self.path(name), "w").close()
+
+    def finish(self):
+        self.create("done")
+        self.s.wait_prompt(self.prompt)
+
+
+def synchronized_frame(s, client):
+    """Screenshots while half a frame waits show the previous frame whole."""
+    client.start("sync")
+    s.wait_picture([Canvas(800, 400, BLUE).image()], "the previous frame, all blue")
+    during = []
+    with x_grab.WindowGrabber(s.display, s.window) as grab:
+        client.create("go")
+        wait_until(lambda: os.path.exists(client.path("half")), 10, "half the frame sent", 0.005)
+        while True:
+            whole = grab.only(BLUE, 800, 400)
+            if os.path.exists(client.path("resume")):
+                break
+            during.append(whole)
+    print(f"{len(during)} screenshots during the 300 ms pause")
+    check(len(during) > 0, "no screenshot fitted into the pause")
+    check(all(during), "a screenshot during the pause was not the previous frame whole")
+    s.wait_picture([Canvas(800, 400, RED).image()], "the synchronized frame, all red")
+    client.finish()
+
+
+def input_records(s, client):
+    """Keys, text, pointer, buttons, wheel and a resize arrive as the Linux host's records."""
+    client.start("input")
+    log = client.path("events.log")
+    mismatch = event_steps.first_mismatch(lambda args: s.x(["xdotool", *args]), log, s.window, 30, settle=1.0)
+    check(mismatch is None, f"input records: {mismatch}")
+    before = event_steps.records(log)
+    s.key("ctrl+c")
+    s.wait_prompt(client.prompt)
+    after = event_steps.records(log)
+    check(event_steps.interrupt_keys_only(before, after), f"after Ctrl+C: {after[len(before):]}")
+
+
+def paced_frames(s, client):
+    client.start("pace")
+    with open(client.path("rate.txt")) as f:
+        frames, seconds = f.read().split()
+    rate = int(frames) / float(seconds)
+    print(f"frame presented: {frames} in {seconds} s, {rate:.1f} per second")
+    check(30 <= rate <= 90, f"{rate:.1f} frame-presented events per second")
+    client.finish()
+
+
+def never_reading(s, client):
+    """Ten seconds of input for a client that never reads: the frames go on, Ctrl+C ends it."""
+    client.start("stall")
+    end = time.monotonic() + 10
+    step = 0
+    while time.monotonic() < end:
+        moves = []
+        for i in range(40):
+            moves += ["mousemove", "--window", s.window, str(10 + (step + i) % 700), str(10 + i * 7)]
+        s.x(["xdotool", *moves, "key", "--delay", "5", "a", "b", "c", "Left", "Right"])
+        step += 40
+    with open(client.path("pending.txt")) as f:
+        print(f"at most {f.read().strip()} bytes of events waited in the client's input pipe")
+    first = s.screenshot().data
+    wait_until(lambda: s.screenshot().data != first, 10, "the picture changing after 10 s of unread events",
+               0.05)
+    s.key("ctrl+c")
+    s.wait_prompt(client.prompt)
+
+
+def extensions(s):
+    prompt = cd_to_bin(s)
+    s.line("echo [%QUORVANE_FEATURES%]")
+    lines = s.wait_prompt(prompt)
+    check("[sync input]" in lines, "QUORVANE_FEATURES in a command's environment")
+    client = EventsClient(s, prompt)
+    try:
+        synchronized_frame(s, client)
+        paced_frames(s, client)
+        never_reading(s, client)
+        # Last: it leaves the window at 700 x 300, 15 rows, where the prompt must still show.
+        clear(s, prompt)
+        input_records(s, client)
+    finally:
+        client.tidy()
+    s.close_window()
+    check(s.wait_exit() == 0, "exit status")
+
+
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
-             "demos": demos, "examples": examples, "no_audio": no_audio}
+             "demos": demos, "examples": examples, "no_audio": no_audio, "extensions": extensions}
 # Scenarios that start Terminal.exe themselves.
 LAUNCH_THEMSELVES = {"no_audio"}
 
 # Programs that other parts of the tree provide; without them a scenario is skipped.
 NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"],
-         "examples": ["ball.exe"]}
+         "examples": ["ball.exe"], "extensions": ["qv_events_client.exe"]}
 
 
 def main():
