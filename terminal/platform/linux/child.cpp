@@ -236,6 +236,8 @@ int64_t ReadChild(ChildStream stream, uint8_t* buffer, uint32_t capacity)
 
 void WriteChildInput(const uint8_t* bytes, uint32_t count)
 {
+    // Only the reply comes here, the first write into the empty pipe: far below PIPE_BUF, so
+    // the non-blocking write takes it whole.
     if (Child.stdinWrite >= 0) {
         [[maybe_unused]] ssize_t written = write(Child.stdinWrite, bytes, count);
     }
