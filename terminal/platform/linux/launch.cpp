@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input_events.h"
 #include "quorvane_protocol.h"
 
 extern char** environ;
@@ -32,7 +33,7 @@ struct LaunchPlan {
 
 // The terminal's environment with the feature list set (replacing one the terminal inherited).
 struct CommandEnvironment {
-    std::string features = std::string(kFeaturesVariable) + "=" + kFeatures;
+    std::string features = std::string(kFeaturesVariable) + "=" + OfferedFeatures();
     std::vector<char*> entries;
 
     CommandEnvironment()

@@ -2,7 +2,8 @@
 // placed in a kill-on-close job before it runs, polled without ever blocking.
 #include "backend.h"
 #include "seams/child.h"
-// Before windows.h, whose hot-key macros (MOD_SHIFT ...) would break the header's modifiers.
+// Before windows.h, whose hot-key macros (MOD_SHIFT ...) would break the protocol header's.
+#include "input/input_events.h"
 #include "quorvane_protocol.h"
 
 #include <windows.h>
@@ -101,7 +102,7 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
     InputNoWait = SetNamedPipeHandleState(Child.stdinWrite, &noWait, nullptr, nullptr) != FALSE;
     // Every command inherits the feature list; the system serialises changes to the
     // environment, so no other thread of the terminal sees it half made.
-    SetEnvironmentVariableA(kFeaturesVariable, kFeatures);
+    SetEnvironmentVariableA(kFeaturesVariable, OfferedFeatures());
     // The whole line, never cut: one too long for the system makes CreateProcessA fail.
     std::string text = "cmd.exe /C " + line;
     std::vector<char> commandLine(text.begin(), text.end());
