@@ -28,7 +28,6 @@ inline void ResetConsoleWorld(PathFlavour flavour = PathFlavour::Windows)
     FrameCounter = 0;
     FakeChild = FakeChildRecord{};
     EndInputEvents();
-    OfferInputEvents(false);
     FakeFiles = FakeFilesRecord{};
     FakeFiles.flavour = flavour;
     ResetStreamWorld(800, 400);

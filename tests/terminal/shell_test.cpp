@@ -50,24 +50,12 @@ TEST_F(Shell, AboutIgnoresItsArgumentAndNamesTheTarget)
         EXPECT_NE(lines[5][2], ' ');
         EXPECT_EQ(lines[5].substr(11, 2), ": ");
         EXPECT_GT(lines[5].size(), 13u);
-        EXPECT_EQ(lines[6], "  Features : sync (QUORVANE_FEATURES)");
+        EXPECT_EQ(lines[6], "  Features : sync input (QUORVANE_FEATURES)");
         EXPECT_EQ(lines[7].substr(0, 13), "  Build    : ");
         EXPECT_EQ(lines[8], "Any executable or batch file can be executed.");
         EXPECT_EQ(lines[9], "ConPTY/ncurses applications are not supported.");
         EXPECT_EQ(lines[10], "");
         EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), DirectoryText() + ">");
-    }
-}
-
-// Input events need a host that reports its window's input: only then are they listed.
-TEST_F(Shell, AboutListsInputEventsOnceTheHostOffersThem)
-{
-    for (bool offered : {false, true}) {
-        ResetConsoleWorld();
-        OfferInputEvents(offered);
-        const std::string features = offered ? "sync input" : "sync";
-        EXPECT_NE(RunLine("about").find("\n  Features : " + features + " (QUORVANE_FEATURES)\n"), std::string::npos);
-        EXPECT_EQ(OfferedFeatures(), features);
     }
 }
 

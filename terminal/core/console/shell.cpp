@@ -7,7 +7,6 @@
 #include "console/command_lifecycle.h"
 #include "console/console_text.h"
 #include "console/working_directory.h"
-#include "input/input_events.h"
 #include "seams/files.h"
 #include "quorvane_protocol.h"
 
@@ -29,7 +28,7 @@ void AppendAbout()
     AppendConsole("  Display  : 32-bit ARGB Dynamic Framebuffer\n");
     AppendConsole("  Audio    : 8-bit Unsigned (u8) / 4 PSG Channels\n");
     AppendConsole("  Shell    : about, cls, cd; other lines run as programs\n");
-    AppendConsole(std::string("  Features : ") + OfferedFeatures() + " (" + kFeaturesVariable + ")\n");
+    AppendConsole(std::string("  Features : ") + kFeatures + " (" + kFeaturesVariable + ")\n");
     AppendConsole("  Build    : " __DATE__ " " __TIME__ "\n");
     AppendConsole("Any executable or batch file can be executed.\n");
     AppendConsole("ConPTY/ncurses applications are not supported.\n");

@@ -29,12 +29,6 @@ void ResizedEvent();
 // The host has just presented a frame; the core reports it with the frame counter.
 void FramePresented();
 
-// A host that reports its window's input through the calls above says so once, before the
-// first command: only then is "input" among the extensions every command is told of.
-void OfferInputEvents(bool offered);
-// The extensions offered, space-separated: "sync", and "input" once a host offers it.
-const char* OfferedFeatures();
-
 // The core's side: whether the running program listens.
 // OP_INPUT_ON: events are queued from now on.
 void StartInputEvents();

@@ -1,15 +1,11 @@
-// Whether the running program listens, and whether the host reports input at all. Apart from
-// the host's calls, so that the interpreter, which turns listening on and off, needs nothing
-// of the console.
+// Whether the running program listens. Apart from the host's calls, so that the interpreter,
+// which turns listening on and off, needs nothing of the console.
 #include "input/event_queue.h"
 #include "input/input_events.h"
 
 namespace {
 
 bool listening = false;
-// Synchronized frames are the core's own; input events need a host that reports its window's
-// input, and a program told of them would otherwise wait for events that never come.
-bool inputOffered = false;
 
 }  // namespace
 
@@ -33,14 +29,4 @@ void EndInputEvents()
 bool InputEventsOn()
 {
     return listening;
-}
-
-void OfferInputEvents(bool offered)
-{
-    inputOffered = offered;
-}
-
-const char* OfferedFeatures()
-{
-    return inputOffered ? "sync input" : "sync";
 }

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "input/input_events.h"
 #include "quorvane_protocol.h"
 
 extern char** environ;
@@ -33,7 +32,7 @@ struct LaunchPlan {
 
 // The terminal's environment with the feature list set (replacing one the terminal inherited).
 struct CommandEnvironment {
-    std::string features = std::string(kFeaturesVariable) + "=" + OfferedFeatures();
+    std::string features = std::string(kFeaturesVariable) + "=" + kFeatures;
     std::vector<char*> entries;
 
     CommandEnvironment()

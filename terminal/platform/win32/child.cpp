@@ -2,8 +2,7 @@
 // placed in a kill-on-close job before it runs, polled without ever blocking.
 #include "backend.h"
 #include "seams/child.h"
-// Before windows.h, whose hot-key macros (MOD_SHIFT ...) would break the protocol header's.
-#include "input/input_events.h"
+// Before windows.h, whose hot-key macros (MOD_SHIFT ...) would break the header's modifiers.
 #include "quorvane_protocol.h"
 
 #include <windows.h>
@@ -102,7 +101,7 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
     InputNoWait = SetNamedPipeHandleState(Child.stdinWrite, &noWait, nullptr, nullptr) != FALSE;
     // Every command inherits the feature list; the system serialises changes to the
     // environment, so no other thread of the terminal sees it half made.
-    SetEnvironmentVariableA(kFeaturesVariable, OfferedFeatures());
+    SetEnvironmentVariableA(kFeaturesVariable, kFeatures);
     // The whole line, never cut: one too long for the system makes CreateProcessA fail.
     std::string text = "cmd.exe /C " + line;
     std::vector<char> commandLine(text.begin(), text.end());

@@ -53,7 +53,7 @@ def console(s):
     s.enter("about")
     lines = s.wait_prompt(HOME_PROMPT)
     check("  Version  : 1.0 [Windows AMD64-bit]" in lines, "about names the Windows target")
-    check("  Features : sync (QUORVANE_FEATURES)" in lines, "about lists the extensions")
+    check("  Features : sync input (QUORVANE_FEATURES)" in lines, "about lists the extensions")
 
     s.enter("cls")
     s.wait_screen("cls", lambda l: l[0] == "" and l[1].rstrip(CURSOR) == HOME_PROMPT)

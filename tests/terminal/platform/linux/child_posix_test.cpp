@@ -3,7 +3,6 @@
 #include "backend.h"
 #include "child_driver.h"
 #include "fill_child_input.h"
-#include "input/input_events.h"
 #include "seams/files.h"
 
 #include <fcntl.h>
@@ -113,19 +112,16 @@ TEST_F(PosixChild, EndChildTreeEndsAChildWaitingForInput)
     CloseChildPipes();
 }
 
-// Every command is told the extensions, whatever the terminal itself inherited; input events
-// only once the host offers them.
+// Every command is told the extensions, whatever the terminal itself inherited.
 TEST_F(PosixChild, CommandsSeeTheFeatureList)
 {
-    const char* const show = "printf '%s|' \"$QUORVANE_FEATURES\"; env | grep -c '^QUORVANE_FEATURES='";
     for (const char* inherited : {"", "old names"}) {
         setenv("QUORVANE_FEATURES", inherited, 1);
-        EXPECT_EQ(RunLine(show).out, "sync|1\n");
+        EXPECT_EQ(RunLine("printf '%s|' \"$QUORVANE_FEATURES\"; env | grep -c '^QUORVANE_FEATURES='").out,
+                  "sync input|1\n");
     }
     unsetenv("QUORVANE_FEATURES");
-    OfferInputEvents(true);
-    EXPECT_EQ(RunLine(show).out, "sync input|1\n");
-    OfferInputEvents(false);
+    EXPECT_EQ(RunLine("echo \"$QUORVANE_FEATURES\"").out, "sync input\n");
 }
 
 // A child that never reads: every write returns at once, taking what fits and then nothing.

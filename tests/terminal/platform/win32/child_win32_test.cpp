@@ -1,7 +1,6 @@
 // The Win32 child seam against real processes: writes to a child's input never wait, a child
 // that has ended costs the terminal nothing, and every command sees the feature list.
 // Started with a role as its argument, this program is that child.
-#include "input/input_events.h"
 #include "seams/child.h"
 #include "fill_child_input.h"
 
@@ -82,20 +81,14 @@ TEST(Win32Child, AfterTheCommandEndedWritesFail)
     EXPECT_EQ(WriteChildInputNow(record, 8), -1) << "no pipe";
 }
 
-// Input events only once the host offers them.
 TEST(Win32Child, CommandsSeeTheFeatureList)
 {
     for (const char* inherited : {"", "old names"}) {
         SetEnvironmentVariableA("QUORVANE_FEATURES", inherited);
         StartRole("features");
-        EXPECT_EQ(OutputUntil("]"), "[sync]");
+        EXPECT_EQ(OutputUntil("]"), "[sync input]");
         EndChild();
     }
-    OfferInputEvents(true);
-    StartRole("features");
-    EXPECT_EQ(OutputUntil("]"), "[sync input]");
-    EndChild();
-    OfferInputEvents(false);
 }
 
 int main(int argc, char** argv)
