@@ -14,17 +14,17 @@
 //   same    a blue clear, then OP_RESIZE 800x400, the size the window already has
 //   probe   a 10x10 rectangle and a blit of bitmap 1, all with the state left as found
 //   tone    channel 0: square wave 441 Hz, volume 100
+//   flood   OP_CLEAR without pause until the terminal stops reading (never waits for HOLD_FILE)
 //   sync    a synchronized blue frame and the first half of a red one (a red clear); the rest
 //           (a green 400x400 square and the frame's end) once HOLD_FILE-rest exists
 #include "binary_stdio.h"
 #include "quorvane_protocol.h"
+#include "wait_file.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -116,15 +116,14 @@ void probe()
     u8(OP_BLIT);
 }
 
-void waitFor(const char* holdFile)
+// Each byte costs the terminal a whole clear; the write fails (or SIGPIPE ends the client)
+// once the terminal has closed the pipe.
+int floodClears()
 {
-    for (int i = 0; i < 6000; ++i) {
-        if (FILE* file = std::fopen(holdFile, "r")) {
-            std::fclose(file);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<uint8_t> clears(65536, OP_CLEAR);
+    while (std::fwrite(clears.data(), 1, clears.size(), stdout) == clears.size()) {
     }
+    return 0;
 }
 
 }  // namespace
@@ -163,6 +162,8 @@ int main(int argc, char** argv)
         u8(OP_CLEAR);
     } else if (scenario == "probe") {
         probe();
+    } else if (scenario == "flood") {
+        return floodClears();
     } else if (scenario == "sync") {
         u8(OP_FRAME_BEGIN);
         colour(0xFF0000FF);
@@ -172,7 +173,7 @@ int main(int argc, char** argv)
         colour(0xFFFF0000);
         u8(OP_CLEAR);
         flush();
-        waitFor((std::string(argv[3]) + "-rest").c_str());
+        WaitForFile((std::string(argv[3]) + "-rest").c_str());
         colour(0xFF00FF00);
         move(0, 0);
         op4(OP_RECT, 400, 400);
@@ -182,6 +183,6 @@ int main(int argc, char** argv)
         u8(OP_TONE); u8(0); u8(WAVE_SQUARE); u16(441);
     }
     flush();
-    waitFor(argv[3]);
+    WaitForFile(argv[3]);
     return 0;
 }

@@ -2,12 +2,17 @@
 #include "backend.h"
 #include "console/line_editor.h"
 #include "frame/frame.h"
+#include "input/input_events.h"
+#include "input_codes.h"
+#include "quorvane_protocol.h"
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
+#include "wait_sources.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +30,13 @@ struct WindowRecord {
     int clientWidth = 0;
     int clientHeight = 0;
     bool minimised = false;
+    bool exposed = false;  // the X server lost the picture; the next frame shows it again
+    int connectionFd = -1;
+    // The C of a Ctrl+C went to the terminal: its release is the terminal's too.
+    bool interruptKeyHeld = false;
+    // As of the last key event. Events are taken in batches, so SDL_GetModState() may
+    // already hold a later state than the text or pointer event being handled.
+    uint8_t modifiers = 0;
     // The magnified picture in 0xAARRGGBB words, converted to the surface's format after.
     std::vector<uint32_t> scratch;
 };
@@ -65,6 +77,13 @@ bool HandleWindowEvent(const SDL_Event& event)
         Host.clientWidth = event.window.data1;
         Host.clientHeight = event.window.data2;
         CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+        ResizedEvent();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        FocusEvent(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        FocusEvent(false);
         break;
     // A minimised window keeps its framebuffer; the restore starts from a blank one.
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -75,6 +94,10 @@ bool HandleWindowEvent(const SDL_Event& event)
             Host.minimised = false;
             CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
         }
+        break;
+    // Shown after the frame, not here: a size change in the same pass re-renders first.
+    case SDL_WINDOWEVENT_EXPOSED:
+        Host.exposed = true;
         break;
     default:
         break;
@@ -126,11 +149,93 @@ void HandleText(const char* text)
     }
 }
 
+// A key as an event for a program that listens. Ctrl+C is never one: it interrupts.
+void ReportKey(const SDL_KeyboardEvent& key)
+{
+    const uint16_t virtualKey = VirtualKey(key.keysym.sym);
+    const uint8_t modifiers = WireModifiers(key.keysym.mod);
+    Host.modifiers = modifiers;
+    if (key.type == SDL_KEYDOWN && virtualKey == 'C' && (modifiers & MOD_CTRL)) {
+        Host.interruptKeyHeld = true;
+        return;
+    }
+    if (key.type == SDL_KEYUP && virtualKey == 'C' && Host.interruptKeyHeld) {
+        Host.interruptKeyHeld = false;
+        return;
+    }
+    if (virtualKey == 0) {
+        return;
+    }
+    if (key.type == SDL_KEYDOWN) {
+        KeyDownEvent(virtualKey, modifiers);
+    } else {
+        KeyUpEvent(virtualKey, modifiers);
+    }
+}
+
+void ReportText(const char* text)
+{
+    for (uint16_t codePoint : TypedCodePoints(text)) {
+        TextEvent(codePoint, Host.modifiers);
+    }
+}
+
+// SDL's button mask (left, middle, right) in the wire's order: left, right, middle.
+uint16_t HeldButtons(uint32_t sdlState)
+{
+    return uint16_t(((sdlState & SDL_BUTTON_LMASK) ? 1 : 0) | ((sdlState & SDL_BUTTON_RMASK) ? 2 : 0) |
+                    ((sdlState & SDL_BUTTON_MMASK) ? 4 : 0));
+}
+
+// 0 for the extra buttons, which the wire does not name.
+uint16_t WireButton(uint8_t sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT:
+        return BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+        return BUTTON_MIDDLE;
+    default:
+        return 0;
+    }
+}
+
+// Pointer, buttons and wheel. SDL captures the pointer while a button is held, so a release
+// outside the window still arrives.
+void ReportPointer(const SDL_Event& event)
+{
+    const uint8_t modifiers = Host.modifiers;
+    if (event.type == SDL_MOUSEMOTION) {
+        PointerMovedEvent(event.motion.x, event.motion.y, HeldButtons(event.motion.state), modifiers);
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        const uint16_t button = WireButton(event.button.button);
+        if (button != 0) {
+            ButtonEvent(event.type == SDL_MOUSEBUTTONDOWN, button, event.button.x, event.button.y, modifiers);
+        }
+    } else if (event.type == SDL_MOUSEWHEEL && event.wheel.y != 0) {
+        const int32_t steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        WheelEvent(steps, modifiers);
+    }
+}
+
 // Surfaces whose pixels are 0x??RRGGBB words, like the framebuffer's: no conversion needed.
 bool SameLayout(const SDL_Surface* surface)
 {
     const Uint32 format = surface->format->format;
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The X connection's descriptor, which the wait between frames watches for input.
+int ConnectionFd()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Host.window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return -1;
+    }
+    return ConnectionNumber(info.info.x11.display);
 }
 
 }  // namespace
@@ -160,6 +265,7 @@ bool OpenWindow()
     }
     Host.clientWidth = kInitialWidth;
     Host.clientHeight = kInitialHeight;
+    Host.connectionFd = ConnectionFd();
     SDL_ShowWindow(Host.window);
     SDL_StartTextInput();
     return true;
@@ -181,10 +287,16 @@ bool PassMessages()
     while (SDL_PollEvent(&event)) {
         if (HandleWindowEvent(event)) {
             open = false;
-        } else if (event.type == SDL_KEYDOWN) {
-            HandleKey(event.key);
+        } else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            if (event.type == SDL_KEYDOWN) {
+                HandleKey(event.key);
+            }
+            ReportKey(event.key);
         } else if (event.type == SDL_TEXTINPUT) {
             HandleText(event.text.text);
+            ReportText(event.text.text);
+        } else {
+            ReportPointer(event);
         }
     }
     return open;
@@ -222,6 +334,18 @@ void PresentFramebuffer()
     SDL_UpdateWindowSurface(Host.window);
 }
 
+bool TakeRepaintRequest()
+{
+    const bool exposed = Host.exposed;
+    Host.exposed = false;
+    return exposed;
+}
+
+int WindowConnectionFd()
+{
+    return Host.connectionFd;
+}
+
 void CloseWindow()
 {
     ReleaseHeapFramebuffer();
@@ -244,6 +368,7 @@ void ResizeWindow(uint16_t width, uint16_t height)
         Host.clientWidth = w;
         Host.clientHeight = h;
         CreateHeapFramebuffer(w, h);
+        ResizedEvent();
     }
 }
 
