@@ -79,6 +79,15 @@ class Console(TerminalCase):
         self.run_line(s, "true", b"")
         self.run_line(s, "no-such-program-qv", b"/bin/sh: 1: no-such-program-qv: not found\n")
 
+    def test_cd_into_a_file_fails_like_a_missing_path_and_commands_still_run(self):
+        s = self.start("cdfile")
+        afile = os.path.join(s.cwd, "afile")
+        with open(afile, "w") as f:
+            f.write("not a directory\n")
+        for line in ("cd afile", "cd " + afile):
+            self.run_line(s, line, b"The system cannot find the path specified.\n")
+        self.run_line(s, "echo after", b"after\n")
+
     def test_failed_launch_quotes_the_line(self):
         s = self.start("launch")
         gone = os.path.join(s.cwd, "gone")

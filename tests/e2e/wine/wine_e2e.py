@@ -34,6 +34,47 @@ def clear(s, prompt):
     s.wait_screen("cls", lambda l: l[1].rstrip(CURSOR) == prompt)
 
 
+def run_cleared(s, prompt, line, next_prompt):
+    """Clears the screen, runs line at prompt and returns what it printed before the prompt
+    (right ends stripped, the empty line before the prompt included)."""
+    clear(s, prompt)
+    s.enter(line)
+    lines = s.wait_prompt(next_prompt)
+    check(lines[1].rstrip(CURSOR) == prompt + line, f"echo of {line!r}: {lines[1]!r}")
+    end = max(i for i, l in enumerate(lines) if l.rstrip(CURSOR) == next_prompt)
+    return [l.rstrip() for l in lines[2:end]]
+
+
+def drive_root_and_files(s):
+    """cd .. from a drive's top folder reaches its root, where the prompt, cd and a child all
+    stand in C:\\; cd into a file fails like a missing path and leaves the shell usable."""
+    missing = ["The system cannot find the path specified.", ""]
+    out = run_cleared(s, "C:\\windows>", "cd ..", "C:\\>")
+    check(out == [""], f"cd .. to the root printed {out}")
+    out = run_cleared(s, "C:\\>", "cd", "C:\\>")
+    check(out == ["C:\\", ""], f"cd at the root printed {out}")
+    out = run_cleared(s, "C:\\>", "cmd /C cd", "C:\\>")
+    check(out == ["C:\\", ""], f"a child started at the root printed {out}")
+    out = run_cleared(s, "C:\\>", "cd ..", "C:\\>")
+    check(out == missing, f"cd .. above the root printed {out}")
+
+    # A file by absolute path, then by a relative one (the prefix's own win.ini).
+    afile = os.path.join(s.bin_dir, "qv-afile")
+    with open(afile, "w") as f:
+        f.write("not a folder\n")
+    try:
+        out = run_cleared(s, "C:\\>", f"cd {windows_path(afile)}", "C:\\>")
+        check(out == missing, f"cd into a file by its full path printed {out}")
+    finally:
+        os.remove(afile)
+    out = run_cleared(s, "C:\\>", "cd windows", "C:\\windows>")
+    check(out == [""], f"cd windows from the root printed {out}")
+    out = run_cleared(s, "C:\\windows>", "cd win.ini", "C:\\windows>")
+    check(out == missing, f"cd into a file by a relative path printed {out}")
+    out = run_cleared(s, "C:\\windows>", "echo after", "C:\\windows>")
+    check(out == ["after", ""], f"a command after the failed cd printed {out}")
+
+
 def console(s):
     check(s.x("getwindowname", s.window).strip() == TITLE, "window title")
     check(s.window_size() == (800, 400), f"client area {s.window_size()}, not 800x400")
@@ -63,6 +104,7 @@ def console(s):
     s.enter("cd Q:\\nowhere")
     lines = s.wait_prompt("C:\\windows>")
     check("The system cannot find the path specified." in lines, "failed cd message")
+    drive_root_and_files(s)
 
     clear(s, "C:\\windows>")
     # A cmd.exe built-in; its "\r\n" leaves a blank cell and then an empty line.
