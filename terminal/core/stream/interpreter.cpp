@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <vector>
 
 #include "audio/psg.h"
+#include "log/log.h"
 #include "raster/font.h"
 #include "raster/raster.h"
 #include "stream/bitmap_store.h"
@@ -30,9 +30,10 @@ void SelectBitmap(const uint8_t* p)
     Graphics.selectedBitmap = p[1];
 }
 
+// Only a stored bitmap is logged as loaded: the store has already said why it refused one.
 void LogLoad(uint32_t id, uint16_t width, uint16_t height)
 {
-    std::printf("Load Bitmap %d WIDTH %d HEIGHT %d SIZE %d", int(id), int(width), int(height),
+    LogPrint("Load Bitmap %d WIDTH %d HEIGHT %d SIZE %d", int(id), int(width), int(height),
                 int(uint64_t(width) * height * 4));
 }
 
@@ -40,8 +41,9 @@ void LoadBitmap(const uint8_t* p)
 {
     const uint16_t width = ReadU16(p + 1);
     const uint16_t height = ReadU16(p + 3);
-    StoreBitmap(Graphics.selectedBitmap, width, height, p + 5);
-    LogLoad(Graphics.selectedBitmap, width, height);
+    if (StoreBitmap(Graphics.selectedBitmap, width, height, p + 5)) {
+        LogLoad(Graphics.selectedBitmap, width, height);
+    }
 }
 
 // A load whose pixels arrived outside the buffer: they move into the store without a copy, and
@@ -50,9 +52,11 @@ void LoadStagedBitmap(const uint8_t* p, std::vector<uint8_t>& pixels)
 {
     const uint16_t width = ReadU16(p + 1);
     const uint16_t height = ReadU16(p + 3);
-    AdoptBitmap(Graphics.selectedBitmap, width, height, pixels);
+    const bool stored = AdoptBitmap(Graphics.selectedBitmap, width, height, pixels);
     RecycleLoadStorage(pixels);
-    LogLoad(Graphics.selectedBitmap, width, height);
+    if (stored) {
+        LogLoad(Graphics.selectedBitmap, width, height);
+    }
 }
 
 void Resize(const uint8_t* p)
@@ -115,7 +119,7 @@ void Tone(const uint8_t* p)
         Channels[channel].waveform.store(waveform, std::memory_order_relaxed);
         Channels[channel].frequency.store(frequency, std::memory_order_relaxed);
     }
-    std::printf("Channel %d WAVEFORM %d FREQ %d\n", int(channel), int(waveform), int(frequency));
+    LogPrint("Channel %d WAVEFORM %d FREQ %d\n", int(channel), int(waveform), int(frequency));
 }
 
 void Volume(const uint8_t* p)
@@ -125,7 +129,7 @@ void Volume(const uint8_t* p)
     if (channel < kPsgChannels) {
         Channels[channel].volume.store(volume, std::memory_order_relaxed);
     }
-    std::printf("CHANNE %d VOLUME %d\n", int(channel), int(volume));
+    LogPrint("CHANNE %d VOLUME %d\n", int(channel), int(volume));
 }
 
 void Execute(const uint8_t* p)
