@@ -64,7 +64,8 @@ bool HandleWindowEvent(const SDL_Event& event)
         }
         Host.clientWidth = event.window.data1;
         Host.clientHeight = event.window.data2;
-        CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+        // A failure shows the box of start-up and leaves no pixels until the next size.
+        CreateWindowFramebuffer();
         break;
     // A minimised window keeps its framebuffer; the restore starts from a blank one.
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -73,7 +74,7 @@ bool HandleWindowEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_RESTORED:
         if (Host.minimised) {
             Host.minimised = false;
-            CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+            CreateWindowFramebuffer();
         }
         break;
     default:
@@ -243,7 +244,7 @@ void ResizeWindow(uint16_t width, uint16_t height)
     if (w != Host.clientWidth || h != Host.clientHeight) {
         Host.clientWidth = w;
         Host.clientHeight = h;
-        CreateHeapFramebuffer(w, h);
+        CreateWindowFramebuffer();
     }
 }
 
