@@ -12,6 +12,7 @@ Command line of every test script (unittest's own options may follow):
 """
 import argparse
 import ctypes
+import fcntl
 import os
 import shutil
 import signal
@@ -19,6 +20,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -330,7 +332,7 @@ def console_pictures(width, height, console, input_line=b"", running=False):
 class Session:
     """One Xvfb and one Terminal; use with `with`. Everything ends on exit, pass or fail."""
 
-    def __init__(self, name, cwd=None, env=None, launch=True):
+    def __init__(self, name, cwd=None, env=None, launch=True, unread_stdout=False):
         self.name = name
         self.dir = tempfile.mkdtemp(prefix=name + "-", dir=CONFIG.work)
         self.cwd = cwd or os.path.join(self.dir, "cwd")
@@ -338,6 +340,9 @@ class Session:
         self.audio = os.path.join(self.dir, "audio.raw")
         self.extra_env = env or {}
         self.launch = launch
+        # Terminal's standard output a pipe whose reader never reads, instead of a file.
+        self.unread_stdout = unread_stdout
+        self.unread = None
         self.xvfb = self.terminal = None
         self.window = None
         self.started_at = None
@@ -357,6 +362,9 @@ class Session:
             self.terminal.kill()
             self.terminal.wait()
         end_leftovers()
+        if self.unread is not None:
+            os.close(self.unread)
+            self.unread = None
         if self.xvfb is not None:
             self.xvfb.kill()
             self.xvfb.wait()
@@ -398,10 +406,17 @@ class Session:
         self.stderr_path = os.path.join(self.dir, "stderr.txt")
         self.started_at = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.terminal = subprocess.Popen([CONFIG.terminal], cwd=self.cwd,
-                                             env=self.environment(), stdout=out, stderr=err,
-                                             stdin=subprocess.DEVNULL,
-                                             preexec_fn=die_with_parent)
+            if self.unread_stdout:
+                self.unread, write_end = os.pipe()
+                out = write_end
+            try:
+                self.terminal = subprocess.Popen([CONFIG.terminal], cwd=self.cwd,
+                                                 env=self.environment(), stdout=out, stderr=err,
+                                                 stdin=subprocess.DEVNULL,
+                                                 preexec_fn=die_with_parent)
+            finally:
+                if self.unread_stdout:
+                    os.close(write_end)
         out = self.x(["xdotool", "search", "--sync", "--name", "^" + TITLE + "$"], timeout=10)
         self.window = int(out.split()[0])
 
@@ -494,6 +509,10 @@ class Session:
     def wait_exit(self, timeout=10):
         return self.terminal.wait(timeout=timeout)
 
+    def unread_bytes(self):
+        """Bytes waiting in the unread standard output pipe."""
+        return struct.unpack("i", fcntl.ioctl(self.unread, termios.FIONREAD, b"\0\0\0\0"))[0]
+
     def stdout_text(self):
         with open(self.stdout_path, "rb") as f:
             return f.read()
@@ -539,8 +558,8 @@ class TerminalCase(unittest.TestCase):
     """A test with one Terminal; self.console follows what its console must hold, and
     self.masks the screen rectangles whose content the build chooses (the build time)."""
 
-    def start(self, name):
-        s = Session(name).enter(self)
+    def start(self, name, **session):
+        s = Session(name, **session).enter(self)
         self.console = banner() + prompt(s.cwd)
         self.masks = []
         s.wait_console(self.console)
