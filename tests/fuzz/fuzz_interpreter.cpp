@@ -19,8 +19,8 @@
 #include "stream/bitmap_store.h"
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
-#include "../unit/stream_outcome.h"
-#include "../unit/ticking_clock.h"
+#include "stream_outcome.h"
+#include "ticking_clock.h"
 
 // The window seam, local to this program: resizes are clamped so that a fuzzed OP_RESIZE
 // cannot ask for a gigabyte framebuffer. Defining every seam function here keeps the

@@ -17,8 +17,7 @@ import subprocess
 import sys
 import wave
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_pixels import read_png  # noqa: E402
+from png_pixels import read_png
 
 EXAMPLE = re.compile(r"<!-- check: (.*?) -->\s*```(hex|perl)\n(.*?)```", re.S)
 

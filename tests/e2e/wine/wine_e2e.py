@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of Terminal.exe under Wine and Xvfb.
 
-usage: wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO
+usage: PYTHONPATH=tests/e2e wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO (ctest sets PYTHONPATH)
 Scenarios: console, graphics, processes, demos, no_audio. Exit 0 passed, 1 failed, 77 skipped.
 """
 import os
@@ -9,12 +9,11 @@ import subprocess
 import sys
 import time
 
-# The drawing client's pictures and the process listing come from the Linux host's tests.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from client_pictures import BLUE, RED, draw_scene, scale_scene  # noqa: E402
-from qv_e2e import living_cmdlines  # noqa: E402
-from wine_session import (CURSOR, TITLE, Picture, Session, TestFailure, check,  # noqa: E402
-                          wait_until, windows_path)
+# The drawing client's pictures and the process listing come from the Linux host's tests
+# (tests/e2e, on PYTHONPATH).
+from client_pictures import BLUE, RED, draw_scene, scale_scene
+from qv_e2e import living_cmdlines
+from wine_session import CURSOR, TITLE, Picture, Session, TestFailure, check, wait_until, windows_path
 
 HOME_PROMPT = "C:\\Windows\\System32>"
 CLIENT = "wine_client"

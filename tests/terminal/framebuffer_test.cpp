@@ -39,13 +39,6 @@ TEST_F(FramebufferTest, PutPixelWritesOnlyInside)
     EXPECT_EQ(PixelsNot(0), (PixelSet{{31, 23}, {0, 1}}));
 }
 
-TEST_F(FramebufferTest, PutPixelWithoutPixelArrayDoesNothing)
-{
-    ReleaseHeapFramebuffer();
-    PutPixel(0, 0, 0xFFFFFFFF);
-    EXPECT_EQ(Frame.pixels, nullptr);
-}
-
 TEST_F(FramebufferTest, CreationGivesABlankArrayOfTheNewSize)
 {
     PutPixel(3, 3, 0xFFFFFFFF);

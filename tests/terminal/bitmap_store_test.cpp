@@ -179,14 +179,6 @@ TEST_F(BitmapStoreTest, AClearedStoreBlitsNothing)
     EXPECT_EQ(FramePixels(), std::vector<uint32_t>(size_t(kWidth) * kHeight, kBackground));
 }
 
-TEST_F(BitmapStoreTest, AFramebufferWithoutPixelsTakesNoBlit)
-{
-    Store(0, 4, 4, Pattern(4, 4));
-    ReleaseHeapFramebuffer();
-    BlitBitmap(0, 0, 0);
-    EXPECT_EQ(Frame.pixels, nullptr);
-}
-
 TEST_F(BitmapStoreTest, TheTotalBoundRefusesALoadAndKeepsTheOldEntry)
 {
     // Room for 100 pixel bytes; a replacement frees what it replaces.

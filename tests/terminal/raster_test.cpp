@@ -2,6 +2,7 @@
 
 #include "raster/font.h"
 #include "raster/raster.h"
+#include "stream/bitmap_store.h"
 
 #include <cstdlib>
 #include <functional>
@@ -90,6 +91,7 @@ TEST_F(RasterTest, LineSetsExactlyTheWalkedPixels)
         // Ties make the direction matter.
         {0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},
         {2, 1, 0, 0, {{2, 1}, {1, 1}, {0, 0}}},
+        {0, 0, 1, 2, {{0, 0}, {0, 1}, {1, 2}}},
         {3, 4, 7, 4, {{3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}}},
         {9, 6, 9, 3, {{9, 3}, {9, 4}, {9, 5}, {9, 6}}},
         {6, 6, 3, 3, {{6, 6}, {5, 5}, {4, 4}, {3, 3}}},
@@ -126,9 +128,13 @@ TEST_F(RasterTest, ClearFillsEveryPixelWithTheColour)
 
 TEST_F(RasterTest, NothingIsDrawnWithoutAPixelArray)
 {
+    const uint8_t bitmap[4] = {1, 2, 3, 4};
+    StoreBitmap(0, 1, 1, bitmap);
     // What a failed creation leaves: a size but no pixels.
     ReleaseHeapFramebuffer();
     FillFramebuffer(kInk);
+    PutPixel(0, 0, kInk);
+    BlitBitmap(0, 0, 0);
     DrawLine(0, 0, 10, 10, kInk);
     FillRectangle(0, 0, 10, 10, kInk);
     FillEllipse(5, 5, 3, 3, kInk);
@@ -137,6 +143,7 @@ TEST_F(RasterTest, NothingIsDrawnWithoutAPixelArray)
     DrawString(text, 2);
     EXPECT_EQ(Graphics.penX, 20);
     EXPECT_EQ(Frame.pixels, nullptr);
+    ClearBitmapStore();
 }
 
 TEST_F(RasterTest, RectangleMatchesItsDefinitionOnEverySide)

@@ -8,8 +8,8 @@
 #include "raster/font.h"
 #include "raster/raster.h"
 #include "stream/graphics_state.h"
+#include "stream_bytes.h"
 #include "ticking_clock.h"
-#include "../common/stream_bytes.h"
 
 namespace {
 

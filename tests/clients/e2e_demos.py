@@ -1,14 +1,14 @@
 """The demos in the real Linux Terminal under Xvfb: wireframe draws its white cube, title and
 hint on black and Q brings the console back; bouncing shows its logos, and the captured sound
-holds its 440 Hz triangle beep. Uses the end-to-end helpers of tests/e2e (same command line)."""
+holds its 440 Hz triangle beep. Uses the end-to-end helpers of tests/e2e (same command line),
+found through PYTHONPATH, which ctest sets; by hand: PYTHONPATH=tests/e2e python3 e2e_demos.py ..."""
 import os
 import shutil
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-import qv_e2e  # noqa: E402
-from qv_e2e import BLACK, Canvas, TerminalCase  # noqa: E402
+import qv_e2e
+from qv_e2e import BLACK, Canvas, TerminalCase
 
 WHITE = (255, 255, 255)
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "../common/stream_bytes.h"
 #include "audio/psg.h"
 #include "fake_host.h"
 #include "frame_pixels.h"
@@ -15,6 +14,7 @@
 #include "stream/graphics_state.h"
 #include "stream/interpreter.h"
 #include "quorvane_protocol.h"
+#include "stream_bytes.h"
 #include "stream_world.h"
 
 inline void Feed(const Bytes& bytes)
