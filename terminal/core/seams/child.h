@@ -22,7 +22,8 @@ int64_t ChildBytesAvailable(ChildStream stream);
 // Reads up to capacity bytes (only after ChildBytesAvailable reported some); <= 0 on failure.
 int64_t ReadChild(ChildStream stream, uint8_t* buffer, uint32_t capacity);
 
-// Writes to the child's standard input and flushes; the result is not examined.
+// Writes to the child's standard input without waiting for the child to read it (no flush:
+// on a pipe that waits for the reader); the result is not examined.
 void WriteChildInput(const uint8_t* bytes, uint32_t count);
 
 // True once the child has ended: then its process handles are released and whatever it
