@@ -152,6 +152,13 @@ def rss_kib(pid):
     return 0
 
 
+def sanitized(pid):
+    """Whether the process runs with AddressSanitizer, which keeps freed memory in quarantine
+    and ends the process where an allocation would fail."""
+    with open(f"/proc/{pid}/maps") as f:
+        return "libasan" in f.read()
+
+
 def end_leftovers():
     """Ends and reaps everything this test process still has below it."""
     for _ in range(100):

@@ -27,11 +27,6 @@ def vm_size(pid):
     raise AssertionError(f"no VmSize for {pid}")
 
 
-def sanitized(pid):
-    with open(f"/proc/{pid}/maps") as f:
-        return "libasan" in f.read()
-
-
 def read_file(path):
     with open(path, "rb") as f:
         return f.read()
@@ -62,7 +57,7 @@ class Console(TerminalCase):
     def test_a_size_without_memory_for_its_framebuffer_says_so_and_the_terminal_runs_on(self):
         s = self.start("nomemory")
         pid = s.terminal.pid
-        if sanitized(pid):
+        if qv_e2e.sanitized(pid):
             self.skipTest("AddressSanitizer ends the process when an allocation fails")
         before = set(children(pid))
         limits = resource.prlimit(pid, resource.RLIMIT_AS)

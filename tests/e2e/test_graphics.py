@@ -84,6 +84,8 @@ class Graphics(TerminalCase):
 
     def test_resizing_back_and_forth_gives_the_memory_back(self):
         s = self.start("flipflops")
+        if qv_e2e.sanitized(s.terminal.pid):
+            self.skipTest("AddressSanitizer keeps freed memory in quarantine")
         with open(os.path.join(s.cwd, "flips.py"), "w") as f:
             f.write(FLIP_FLOPS % 200)
         before = rss_kib(s.terminal.pid)
