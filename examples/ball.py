@@ -13,9 +13,12 @@ import sys
 try:
     import quorvane as qv
 except ImportError:
-    # Not installed: the package next to this example in the source tree.
+    # Not pip-installed: the package's sources where the source tree keeps them, where the
+    # Windows zip does, or where `cmake --install` and the Debian package put them
+    # (share/quorvane/python, seen from share/doc/quorvane/examples).
     here = os.path.dirname(os.path.abspath(__file__))
-    sys.path.insert(0, os.path.join(here, "..", "kit", "python"))
+    sys.path[:0] = [os.path.join(here, "..", "kit", "python"), os.path.join(here, "..", "python"),
+                    os.path.join(here, "..", "..", "..", "quorvane", "python")]
     import quorvane as qv
 
 RADIUS, PUSH, BEEP_FRAMES, HEADLESS_FRAMES = 16, 4, 6, 120

@@ -25,15 +25,27 @@ step() {
   step_started=$SECONDS
 }
 
+# Whatever is mounted inside the root (our proc, or debootstrap's own proc and sys when it was
+# stopped half-way) goes first, deepest first; rm never leaves the root's file system.
+unmount_all() {
+  local mounts
+  mounts=$(awk -v r="$root" '$2 == r || index($2, r "/") == 1 { print $2 }' /proc/mounts | sort -r)
+  for m in $mounts; do
+    umount -l "$m" 2>/dev/null || true
+  done
+}
 cleanup() {
-  umount "$root/proc" 2>/dev/null || true
+  unmount_all
   if [ -z "${KEEP_ROOT:-}" ]; then
-    rm -rf "$root"
+    rm -rf --one-file-system "$root"
   fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-rm -rf "$root"
+unmount_all
+rm -rf --one-file-system "$root"
 mkdir -p "$root"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
   { tail -n 20 "$root.log" >&2; exit 1; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows programs with MinGW-w64 and packs them, with icon.raw and a README for
 # Windows users, into dist/quorvane-i-windows-x64.zip. Names every missing piece and fails.
-# What a user needs to write a program of their own (quorvane.h, the protocol guide, the
-# examples and ball.exe built from one of them) comes along when the tree has it.
+# What a user needs to write a program of their own (quorvane.h, the Python package, the
+# protocol guide, the examples and ball.exe built from one of them) comes along when the tree
+# has it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/mingw
@@ -41,6 +42,12 @@ if [ -f docs/protocol.md ]; then
 fi
 if [ -f kit/quorvane.h ]; then
   cp kit/quorvane.h "$stage/"
+fi
+# The Python package's sources, where the Python example looks for them.
+if [ -d kit/python/quorvane ]; then
+  mkdir -p "$stage/python"
+  cp -r kit/python/quorvane kit/python/pyproject.toml kit/python/README.md "$stage/python/"
+  rm -rf "$stage/python/quorvane/__pycache__"
 fi
 if [ -d examples ]; then
   cp -r examples "$stage/"

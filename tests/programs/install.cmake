@@ -32,6 +32,18 @@ foreach(file ${wanted})
   endif()
 endforeach()
 
+# The installed Python example finds the installed package by itself (no site packages, no
+# PYTHONPATH), and what it writes headless is a clean stream.
+if(PYTHON AND EXISTS ${SOURCE}/examples/ball.py AND EXISTS ${SOURCE}/kit/python)
+  execute_process(COMMAND ${PYTHON} -I -S ${prefix}/share/doc/quorvane/examples/ball.py
+    INPUT_FILE /dev/zero OUTPUT_FILE ${WORK}/ball.bin ERROR_VARIABLE err RESULT_VARIABLE rc)
+  expect("installed ball.py without a window (${err})" "${rc}" 0)
+  execute_process(COMMAND ${prefix}/bin/qvrender --check ${WORK}/ball.bin OUTPUT_VARIABLE out
+    RESULT_VARIABLE rc)
+  file(SIZE ${WORK}/ball.bin size)
+  expect("installed ball.py's stream checked (${size} bytes)" "${rc}: ${out}" "0: ")
+endif()
+
 # The entry starts Terminal where bouncing finds icon.raw, under the prefix installed to.
 file(STRINGS ${prefix}/share/applications/quorvane-terminal.desktop path REGEX "^Path=")
 expect("desktop entry's folder" "${path}" "Path=${prefix}/share/quorvane")

@@ -2,17 +2,18 @@
 """End-to-end tests of Terminal.exe under Wine and Xvfb.
 
 usage: PYTHONPATH=tests/e2e wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO (ctest sets PYTHONPATH)
-Scenarios: console, graphics, processes, demos, no_audio. Exit 0 passed, 1 failed, 77 skipped.
+Scenarios: console, graphics, processes, demos, examples, no_audio. Exit 0 passed, 1 failed, 77 skipped.
 """
 import os
 import subprocess
 import sys
 import time
 
-# The drawing client's pictures and the process listing come from the Linux host's tests
-# (tests/e2e, on PYTHONPATH).
+# The drawing client's pictures, the process listing and the ball's measuring come from the
+# Linux host's tests (tests/e2e, on PYTHONPATH).
 from client_pictures import BLUE, RED, draw_scene, scale_scene
 from qv_e2e import living_cmdlines
+from test_examples import ARROWS, BACKGROUND, WIDTH, ball_x, push_problem
 from wine_session import CURSOR, TITLE, Picture, Session, TestFailure, check, wait_until, windows_path
 
 HOME_PROMPT = "C:\\Windows\\System32>"
@@ -313,6 +314,46 @@ def demos(s):
     check(s.close() == 0, "exit status")
 
 
+class WindowView:
+    """The terminal's window as the Linux tests' ball measuring sees one."""
+
+    def __init__(self, s):
+        self.s = s
+
+    def x(self, args):
+        self.s.x(*args[1:])
+
+    def screenshot(self):
+        shot = self.s.shot()
+        shot.data = shot.rgb
+        return shot
+
+
+def examples(s):
+    """The kit's C example as ball.exe: it draws the ball, a held arrow key pushes it the key's
+    way (it polls GetAsyncKeyState, or takes events where the terminal offers them), and a held
+    Escape ends it."""
+    prompt = cd_to_bin(s)
+    view = WindowView(s)
+    s.enter("ball")
+
+    def drawn():
+        shot = view.screenshot()
+        return shot if ball_x(shot) is not None else None
+
+    shot = wait_until("the ball", drawn)
+    check(shot.pixel(WIDTH - 1, 200) == BACKGROUND, f"background {shot.pixel(WIDTH - 1, 200)}")
+    for along in ARROWS:
+        try:
+            problem = push_problem(view, along)
+        except AssertionError as failure:
+            problem = str(failure)
+        check(problem is None, f"the arrow keys: {problem}")
+    s.hold("Escape")
+    s.wait_prompt(prompt)
+    check(s.close() == 0, "exit status")
+
+
 def no_audio(s):
     # With both of Wine's audio drivers switched off no wave device opens.
     s.launch(WINEDLLOVERRIDES="mscoree,mshtml,winepulse.drv,winealsa.drv=")
@@ -327,11 +368,12 @@ def no_audio(s):
 
 
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
-             "demos": demos, "no_audio": no_audio}
+             "demos": demos, "examples": examples, "no_audio": no_audio}
 
 
 # Programs that other parts of the tree provide; without them a scenario is skipped.
-NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"]}
+NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"],
+         "examples": ["ball.exe"]}
 
 
 def main():

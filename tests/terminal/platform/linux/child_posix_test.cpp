@@ -97,8 +97,15 @@ TEST_F(PosixChild, EndChildTreeEndsAChildWaitingForInput)
     ASSERT_GT(shell, 0);
     EXPECT_FALSE(ChildHasEnded());
     EndChildTree();
+    // The ending may take a few frames' slices on a loaded machine; each frame asks once.
+    bool handled = false;
+    for (int frame = 0; frame < 500 && Alive(shell); ++frame) {
+        // The interrupted child counts as handled: nothing is reported as having ended.
+        handled = handled || ChildHasEnded();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(Alive(shell));
-    // The interrupted child counts as handled: nothing is left to end or reap.
+    EXPECT_FALSE(handled);
     EXPECT_FALSE(ChildHasEnded());
     CloseChildPipes();
 }
