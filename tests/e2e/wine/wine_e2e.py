@@ -2,7 +2,8 @@
 """End-to-end tests of Terminal.exe under Wine and Xvfb.
 
 usage: PYTHONPATH=tests/e2e wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO (ctest sets PYTHONPATH)
-Scenarios: console, graphics, processes, demos, examples, no_audio. Exit 0 passed, 1 failed, 77 skipped.
+Scenarios: console, graphics, processes, demos, examples, no_audio, log. Exit 0 passed, 1 failed,
+77 skipped.
 """
 import os
 import subprocess
@@ -270,6 +271,35 @@ def processes_scenario(s):
     wait_until("no client left after closing", lambda: not clients_left())
 
 
+def log_pipe_full(s):
+    """Waits until the unread log pipe takes no more (well before 64 KiB when the writes are
+    small): from then on every log write would wait for ever."""
+    readings = [-1]
+
+    def stalled():
+        time.sleep(0.5)
+        readings.append(s.unread_bytes())
+        return readings[-1] == readings[-2] and readings[-1] > 32768
+    wait_until("the log pipe to fill", stalled, 30, 0)
+
+
+def unread_log(s):
+    """With the log on a pipe nobody reads, a tone flood still ends with Ctrl+C, a command
+    runs after it, and the window still closes."""
+    prompt = cd_to_bin(s)
+    s.enter(f"{CLIENT} tones")
+    log_pipe_full(s)
+    s.key("ctrl+c")
+    lines = s.wait_prompt(prompt, timeout=10)
+    check(any(l.endswith("^C") for l in lines), "^C shown")
+    out = run_cleared(s, prompt, "echo after", prompt)
+    check(out == ["after", ""], f"a command after the flood printed {out}")
+    s.enter(f"{CLIENT} tones")
+    log_pipe_full(s)
+    check(s.close(timeout=10) == 0, "exit status after closing during the flood")
+    wait_until("no client left after closing", lambda: not clients_left())
+
+
 def graphics_shown(s, prompt):
     """A screenshot in which no console line shows the prompt and something is drawn."""
     shot = s.shot()
@@ -368,7 +398,7 @@ def no_audio(s):
 
 
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
-             "demos": demos, "examples": examples, "no_audio": no_audio}
+             "demos": demos, "examples": examples, "no_audio": no_audio, "log": unread_log}
 
 
 # Programs that other parts of the tree provide; without them a scenario is skipped.
@@ -383,7 +413,8 @@ def main():
         print(f"skipped {scenario}: not built in this tree: {' '.join(missing)}")
         return 77
     try:
-        with Session(bin_dir, glyphs, int(display), scenario != "no_audio") as session:
+        with Session(bin_dir, glyphs, int(display), scenario != "no_audio",
+                     unread_stdout=scenario == "log") as session:
             SCENARIOS[scenario](session)
     except TestFailure as failure:
         print(f"FAILED {scenario}: {failure}")

@@ -3,12 +3,14 @@
 Stdlib only. The screen is read back as text: every 10 x 20 cell of a screenshot is matched
 against the font's source picture (raster/glyphs.txt), so a test can compare whole lines.
 """
+import fcntl
 import os
 import shutil
 import signal
 import struct
 import subprocess
 import tempfile
+import termios
 import time
 
 TITLE = "Quorvane I - Terminal Environment v1.0"
@@ -132,7 +134,7 @@ class Shot:
 class Session:
     """Xvfb + Terminal.exe; cleans everything up, also when the test fails."""
 
-    def __init__(self, bin_dir, glyph_path, display, open_window=True):
+    def __init__(self, bin_dir, glyph_path, display, open_window=True, unread_stdout=False):
         self.bin_dir = os.path.abspath(bin_dir)
         self.glyphs = load_glyphs(glyph_path)
         self.shapes = glyph_shapes(glyph_path)
@@ -141,6 +143,9 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix="qv-wine-e2e-")
         self.capture = os.path.join(self.tmp, "capture.raw")
         self.log = os.path.join(self.tmp, "terminal-stdout.txt")
+        # Terminal.exe's standard output a pipe whose reader never reads, instead of the log file.
+        self.unread_stdout = unread_stdout
+        self.unread = None
         self.xvfb = None
         self.terminal = None
         self.window = None
@@ -195,9 +200,20 @@ class Session:
     def launch(self, **extra_env):
         """Starts Terminal.exe in the folder of the built programs, its log to a file."""
         with open(self.log, "wb") as log, open(self.log + ".err", "wb") as err:
-            self.terminal = subprocess.Popen(["wine", "Terminal.exe"], cwd=self.bin_dir,
-                                             env={**self.env, **extra_env}, stdout=log,
-                                             stderr=err)
+            out = log
+            if self.unread_stdout:
+                self.unread, out = os.pipe()
+            try:
+                self.terminal = subprocess.Popen(["wine", "Terminal.exe"], cwd=self.bin_dir,
+                                                 env={**self.env, **extra_env}, stdout=out,
+                                                 stderr=err)
+            finally:
+                if self.unread_stdout:
+                    os.close(out)
+
+    def unread_bytes(self):
+        """Bytes waiting in the unread standard output pipe."""
+        return struct.unpack("i", fcntl.ioctl(self.unread, termios.FIONREAD, b"\0\0\0\0"))[0]
 
     def find_window(self):
         found = self.x("search", "--name", f"^{TITLE}$", check_result=False).split()
@@ -328,6 +344,9 @@ class Session:
                 self.xvfb.wait(10)
             except subprocess.TimeoutExpired:
                 self.xvfb.kill()
+        if self.unread is not None:
+            os.close(self.unread)
+            self.unread = None
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
