@@ -17,8 +17,16 @@ bool CreateWindowFramebuffer();
 bool PassMessages();
 // Shows the framebuffer, magnified by the display scale, over the whole client area.
 void PresentFramebuffer();
+// True once after the window system lost the picture (an expose) and wants it shown again;
+// never on Windows, whose window procedure paints WM_PAINT itself.
+bool TakeRepaintRequest();
 // Releases the framebuffer and the window.
 void CloseWindow();
+
+// Until the next frame is due on a steady 1/60 s grid (it starts with the first call): the
+// child's output is taken in as it arrives while the core wants it, and window input is
+// passed at once. Returns early for a signal, false at once when the window asked to close.
+bool WaitForNextFrame();
 
 // 44100 Hz mono s16 playback calling PsgMix; false when no device opens or starts.
 bool OpenAudio();

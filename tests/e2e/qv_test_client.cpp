@@ -14,6 +14,7 @@
 //   same    a blue clear, then OP_RESIZE 800x400, the size the window already has
 //   probe   a 10x10 rectangle and a blit of bitmap 1, all with the state left as found
 //   tone    channel 0: square wave 441 Hz, volume 100
+//   flood   OP_CLEAR without pause until the terminal stops reading (never waits for HOLD_FILE)
 #include "binary_stdio.h"
 #include "quorvane_protocol.h"
 
@@ -114,6 +115,16 @@ void probe()
     u8(OP_BLIT);
 }
 
+// Each byte costs the terminal a whole clear; the write fails (or SIGPIPE ends the client)
+// once the terminal has closed the pipe.
+int floodClears()
+{
+    const std::vector<uint8_t> clears(65536, OP_CLEAR);
+    while (std::fwrite(clears.data(), 1, clears.size(), stdout) == clears.size()) {
+    }
+    return 0;
+}
+
 void waitFor(const char* holdFile)
 {
     for (int i = 0; i < 6000; ++i) {
@@ -161,6 +172,8 @@ int main(int argc, char** argv)
         u8(OP_CLEAR);
     } else if (scenario == "probe") {
         probe();
+    } else if (scenario == "flood") {
+        return floodClears();
     } else if (scenario == "tone") {
         u8(OP_VOLUME); u8(0); u8(100);
         u8(OP_TONE); u8(0); u8(WAVE_SQUARE); u16(441);

@@ -37,6 +37,18 @@ class Graphics(TerminalCase):
         s.wait_picture([Canvas(800, 400, RED).image()], "the whole window red")
         self.end_client(s)
 
+    def test_a_window_back_on_the_screen_shows_the_picture_it_had(self):
+        # Nothing is drawn after the red clear: only the repaint on the expose brings it back.
+        s = self.start("expose")
+        self.client(s, "red")
+        red = [Canvas(800, 400, RED).image()]
+        s.wait_picture(red, "the whole window red")
+        # Off the screen and back: the X server keeps nothing of what was off it.
+        s.x(["xdotool", "windowmove", "--sync", str(s.window), "-780", "0"])
+        s.x(["xdotool", "windowmove", "--sync", str(s.window), "0", "0"])
+        s.wait_picture(red, "the red picture once the window is back on the screen")
+        self.end_client(s)
+
     def test_text_line_rectangle_ellipse_and_blit(self):
         s = self.start("draw")
         self.client(s, "draw")

@@ -1,11 +1,16 @@
 """Children of the real Terminal: everything a command started ends with it, Ctrl+C ends a
-command, a flood of output does not freeze the window, and closing the window ends all."""
+command, a flood of output or of costly commands does not freeze the window, and closing the
+window ends all."""
 import os
 import random
 import time
 
 import qv_e2e
 from qv_e2e import TerminalCase, processes_with_args, prompt, rss_kib, wait_until
+
+
+# The clear flood's client as the process table shows it.
+FLOOD_CLIENT = ("qv_test_client", "flood", "reply", "hold")
 
 
 def marker():
@@ -103,6 +108,33 @@ class Processes(TerminalCase):
                     s.close_window()
                     self.assertEqual(s.wait_exit(timeout=5), 0)
                 self.assertEqual(processes_with_args("python3", "tones.py"), [])
+
+    def start_clear_flood(self, name):
+        """A graphics client sending OP_CLEAR without pause, its flood well under way."""
+        s = self.start(name)
+        line = s.start_client("flood")
+        s.client_reply()
+        time.sleep(1)
+        self.assertTrue(processes_with_args(*FLOOD_CLIENT), "the flood ended by itself")
+        return s, line
+
+    # Each byte is a whole clear: without a bound on a frame's work the keys would wait minutes.
+    def test_ctrl_c_during_a_flood_of_clears_brings_the_prompt_back(self):
+        s, line = self.start_clear_flood("clear-flood-ctrl-c")
+        pressed = time.monotonic()
+        s.key("ctrl+c")
+        self.console += line.encode() + b"\n^C\n" + prompt(s.cwd)
+        s.wait_console(self.console)
+        print(f"\nclear flood: prompt back {1000 * (time.monotonic() - pressed):.0f} ms after Ctrl+C")
+        self.assertEqual(processes_with_args(*FLOOD_CLIENT), [])
+
+    def test_closing_the_window_during_a_flood_of_clears_ends_the_terminal(self):
+        s, _ = self.start_clear_flood("clear-flood-close")
+        closed = time.monotonic()
+        s.close_window()
+        self.assertEqual(s.wait_exit(timeout=5), 0)
+        print(f"\nclear flood: Terminal ended {1000 * (time.monotonic() - closed):.0f} ms after the close")
+        self.assertEqual(processes_with_args(*FLOOD_CLIENT), [])
 
     def test_closing_the_window_with_a_child_running_ends_everything(self):
         s = self.start("close")

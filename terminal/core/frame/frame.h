@@ -1,8 +1,10 @@
 // The terminal's frame sequence, the same on every platform. A host opens its window, its
-// framebuffer and its audio device, calls StartTerminal once, and then, every 1/60 s: its
-// message pass (handing keys over with PressKey and TypeChar), RunFrame, and, when
-// TakeFrameChanged says so, its present. Between frames it may call TakeChildOutput whenever
-// WantsChildOutput holds and the child's pipe has bytes (both in console/command_lifecycle.h).
+// framebuffer and its audio device, calls StartTerminal once, and then, at each start of the
+// 1/60 s grid of frame/frame_pacing.h: its message pass (handing keys over with PressKey and
+// TypeChar), RunFrame, and, when TakeFrameChanged says so, its present. Until the next start it
+// waits for input, which it passes at once, and for child output, which it takes with
+// TakeChildOutput whenever WantsChildOutput holds and the child's pipe has bytes (both in
+// console/command_lifecycle.h).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -5,6 +5,7 @@
 #include "backend.h"
 #include "process_tree.h"
 #include "seams/child.h"
+#include "wait_sources.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -232,6 +233,11 @@ int64_t ReadChild(ChildStream stream, uint8_t* buffer, uint32_t capacity)
         return -1;
     }
     return read(fd, buffer, capacity);
+}
+
+int ChildPipeFd(ChildStream stream)
+{
+    return ReadEnd(stream);
 }
 
 void WriteChildInput(const uint8_t* bytes, uint32_t count)

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr Uint32 kFrameSleepMs = 16;
 constexpr int kStartupFailure = 255;
 constexpr int kDisplayLost = 255;
 constexpr const char* kUsage =
@@ -58,7 +57,8 @@ void HandleStopSignals()
         if (action.sa_handler != SIG_IGN) {
             action.sa_handler = OnStopSignal;
             sigemptyset(&action.sa_mask);
-            // Calls the signal interrupts carry on; the loop sees the flag within a frame.
+            // Calls the signal interrupts carry on; the poll between frames is never restarted,
+            // so the loop sees the flag at once.
             action.sa_flags = SA_RESTART;
             sigaction(signal, &action, nullptr);
         }
@@ -70,6 +70,14 @@ int OnDisplayLost(Display*)
 {
     EndChildren();
     _exit(kDisplayLost);
+}
+
+// The picture changed, or the window system lost it; both are taken either way.
+bool PresentDue()
+{
+    const bool changed = TakeFrameChanged();
+    const bool lost = TakeRepaintRequest();
+    return changed || lost;
 }
 
 }  // namespace
@@ -100,8 +108,10 @@ int main(int argc, char** argv)
     while (running && StopSignals == 0) {
         running = PassMessages();
         RunFrame();
-        PresentFramebuffer();
-        SDL_Delay(kFrameSleepMs);
+        if (PresentDue()) {
+            PresentFramebuffer();
+        }
+        running = running && WaitForNextFrame();
     }
 
     CloseAudio();

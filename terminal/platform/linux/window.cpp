@@ -5,9 +5,11 @@
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
+#include "wait_sources.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -26,6 +28,8 @@ struct WindowRecord {
     int clientWidth = 0;
     int clientHeight = 0;
     bool minimised = false;
+    bool exposed = false;  // the X server lost the picture; the next frame shows it again
+    int connectionFd = -1;
     // The magnified picture in 0xAARRGGBB words, converted to the surface's format after.
     std::vector<uint32_t> scratch;
 };
@@ -93,6 +97,10 @@ bool HandleWindowEvent(const SDL_Event& event)
             TakeClientSize(Host.clientWidth, Host.clientHeight);
         }
         break;
+    // Shown after the frame, not here: a size change in the same pass re-renders first.
+    case SDL_WINDOWEVENT_EXPOSED:
+        Host.exposed = true;
+        break;
     default:
         break;
     }
@@ -150,6 +158,17 @@ bool SameLayout(const SDL_Surface* surface)
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// The X connection's descriptor, which the wait between frames watches for input.
+int ConnectionFd()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(Host.window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return -1;
+    }
+    return ConnectionNumber(info.info.x11.display);
+}
+
 }  // namespace
 
 // Also on standard error: without a display no box can show.
@@ -177,6 +196,7 @@ bool OpenWindow()
     }
     Host.clientWidth = kInitialWidth;
     Host.clientHeight = kInitialHeight;
+    Host.connectionFd = ConnectionFd();
     SDL_ShowWindow(Host.window);
     SDL_StartTextInput();
     return true;
@@ -237,6 +257,18 @@ void PresentFramebuffer()
                           surface->pixels, surface->pitch);
     }
     SDL_UpdateWindowSurface(Host.window);
+}
+
+bool TakeRepaintRequest()
+{
+    const bool exposed = Host.exposed;
+    Host.exposed = false;
+    return exposed;
+}
+
+int WindowConnectionFd()
+{
+    return Host.connectionFd;
 }
 
 void CloseWindow()

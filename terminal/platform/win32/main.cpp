@@ -11,13 +11,20 @@
 
 namespace {
 
-constexpr DWORD kFrameSleepMs = 16;
 constexpr int kStartupFailure = -1;
 constexpr const char* kUsage =
     "usage: Terminal.exe [--help | --version]\n"
     "Opens the Quorvane I window: a console with a tiny shell (about, cls, cd; every other line\n"
     "runs through cmd.exe) in which a program that writes the byte 0x01 first draws and plays\n"
     "sound. Needs a sound output device.\n";
+
+// The picture changed, or the window system lost it; both are taken either way.
+bool PresentDue()
+{
+    const bool changed = TakeFrameChanged();
+    const bool lost = TakeRepaintRequest();
+    return changed || lost;
+}
 
 }  // namespace
 
@@ -39,7 +46,7 @@ int main(int argc, char** argv)
         return kStartupFailure;
     }
     StartTerminal("C:/Windows/System32", uint32_t(_time64(nullptr)));
-    // A 1 ms timer, so the frame's sleep lasts what it asks.
+    // A 1 ms timer, so the wait between frames ends when it asks.
     timeBeginPeriod(1);
 
     // A close request ends the loop once its frame is done.
@@ -47,8 +54,10 @@ int main(int argc, char** argv)
     while (running) {
         running = PassMessages();
         RunFrame();
-        PresentFramebuffer();
-        Sleep(kFrameSleepMs);
+        if (PresentDue()) {
+            PresentFramebuffer();
+        }
+        running = running && WaitForNextFrame();
     }
 
     timeEndPeriod(1);

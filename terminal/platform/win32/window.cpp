@@ -227,6 +227,12 @@ void PresentFramebuffer()
     UpdateWindow(Window.window);
 }
 
+// WM_PAINT paints in the window procedure, whenever the system asks.
+bool TakeRepaintRequest()
+{
+    return false;
+}
+
 void CloseWindow()
 {
     ReleaseFramebuffer();

@@ -219,9 +219,26 @@ def graphics(s):
         time.sleep(1.5)
         tail = s.samples(start)
         check(len(tail) > 0 and not any(tail), "sound after the client ended")
+
+        # Each byte of the flood is a whole clear: Ctrl+C and closing still act at once.
+        start_clear_flood(client)
+        pressed = time.monotonic()
+        s.key("ctrl+c")
+        s.wait_prompt(prompt, timeout=5)
+        print(f"clear flood: prompt back {1000 * (time.monotonic() - pressed):.0f} ms after Ctrl+C")
+        start_clear_flood(client)
+        closed = time.monotonic()
+        check(s.close(timeout=5) == 0, "exit status after closing during a flood of clears")
+        print(f"clear flood: Terminal.exe ended {1000 * (time.monotonic() - closed):.0f} ms after the close")
     finally:
         client.tidy()
-    check(s.close() == 0, "exit status")
+
+
+def start_clear_flood(client):
+    """The drawing client sending OP_CLEAR without pause, its flood well under way."""
+    client.start("flood")
+    client.handle()
+    time.sleep(1)
 
 
 def clients_left():

@@ -18,8 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -49,10 +47,21 @@ std::vector<pid_t> AllPids()
     return pids;
 }
 
+// A process's /proc files fail mid-read when it ends (ESRCH): what was read so far counts,
+// where an ifstream would throw from inside its buffer.
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return text;
+    }
+    char chunk[4096];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, size_t(got));
+    }
+    close(fd);
+    return text;
 }
 
 // Living processes with marker as one of their arguments (a zombie has no arguments left).
