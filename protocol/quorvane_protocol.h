@@ -39,6 +39,11 @@ enum Waveform : uint8_t {
 // Length of the terminal's handshake reply: the window handle, u64 little-endian.
 constexpr int kHandshakeReplyBytes = 8;
 
+// Set in the environment of every command the terminal starts: the extensions it offers,
+// space-separated. A program relies on none that the variable does not name.
+constexpr const char* kFeaturesVariable = "QUORVANE_FEATURES";
+constexpr const char* kFeatures = "sync input";
+
 // Input events (after OP_INPUT_ON): 8-byte records on the program's standard input,
 // little-endian: u8 type, u8 modifiers, u16 code, i16 x, i16 y.
 constexpr int kInputEventBytes = 8;

@@ -32,14 +32,17 @@ int Fail(const std::string& reason)
 int InterpretStream(const std::string& path, std::string& error)
 {
     // What is left at the end is an incomplete command: discarded, as when a program ends
-    // mid-command.
-    return ReadStream(
+    // mid-command. A synchronized frame whose end never came runs as far as it came.
+    const int result = ReadStream(
         path,
         [](const uint8_t* bytes, size_t count) {
             AppendCommandBytes(bytes, count);
             InterpretCommands();
         },
         error);
+    EndCommandStream();
+    InterpretCommands();
+    return result;
 }
 
 // Both files are complete under temporary names before either takes its real name.

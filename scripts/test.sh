@@ -28,12 +28,12 @@ ctest --test-dir build/sanitize --output-on-failure -R '^unit_'
 LSAN_OPTIONS="suppressions=$PWD/tests/e2e/lsan.supp:print_suppressions=0" \
   ctest --test-dir build/sanitize --output-on-failure -j 4 -R '^e2e_'
 
-step "Windows build, unit, qvrender and end-to-end tests under Wine"
+step "Windows build, unit, qvrender, child seam and end-to-end tests under Wine"
 cmake -S . -B build/mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQV_E2E=ON >/dev/null
 # The prefix is made whole before the build, whose icon step runs pixconv.exe under Wine.
 . scripts/wine-env.sh build/mingw
 cmake --build build/mingw -j "$jobs"
-ctest --test-dir build/mingw --output-on-failure -R '^(unit|qvrender|wine_e2e)_'
+ctest --test-dir build/mingw --output-on-failure -R '^(unit|qvrender|wine_e2e|win32)_'
 wineserver -k || true
 
 step "fuzzing (short run)"

@@ -550,6 +550,7 @@ def about_text():
         "  Display  : 32-bit ARGB Dynamic Framebuffer",
         "  Audio    : 8-bit Unsigned (u8) / 4 PSG Channels",
         "  Shell    : about, cls, cd; other lines run as programs",
+        "  Features : sync input (QUORVANE_FEATURES)",
         "  Build    : (masked)",
         "Any executable or batch file can be executed.",
         "ConPTY/ncurses applications are not supported.",

@@ -15,15 +15,16 @@
 //   probe   a 10x10 rectangle and a blit of bitmap 1, all with the state left as found
 //   tone    channel 0: square wave 441 Hz, volume 100
 //   flood   OP_CLEAR without pause until the terminal stops reading (never waits for HOLD_FILE)
+//   sync    a synchronized blue frame and the first half of a red one (a red clear); the rest
+//           (a green 400x400 square and the frame's end) once HOLD_FILE-rest exists
 #include "binary_stdio.h"
 #include "quorvane_protocol.h"
+#include "wait_file.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -125,17 +126,6 @@ int floodClears()
     return 0;
 }
 
-void waitFor(const char* holdFile)
-{
-    for (int i = 0; i < 6000; ++i) {
-        if (FILE* file = std::fopen(holdFile, "r")) {
-            std::fclose(file);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -174,11 +164,25 @@ int main(int argc, char** argv)
         probe();
     } else if (scenario == "flood") {
         return floodClears();
+    } else if (scenario == "sync") {
+        u8(OP_FRAME_BEGIN);
+        colour(0xFF0000FF);
+        u8(OP_CLEAR);
+        u8(OP_FRAME_END);
+        u8(OP_FRAME_BEGIN);
+        colour(0xFFFF0000);
+        u8(OP_CLEAR);
+        flush();
+        WaitForFile((std::string(argv[3]) + "-rest").c_str());
+        colour(0xFF00FF00);
+        move(0, 0);
+        op4(OP_RECT, 400, 400);
+        u8(OP_FRAME_END);
     } else if (scenario == "tone") {
         u8(OP_VOLUME); u8(0); u8(100);
         u8(OP_TONE); u8(0); u8(WAVE_SQUARE); u16(441);
     }
     flush();
-    waitFor(argv[3]);
+    WaitForFile(argv[3]);
     return 0;
 }

@@ -8,7 +8,7 @@ import qv_e2e
 from qv_e2e import CELL_H, CELL_W, TerminalCase, prompt
 
 # (row, first column) of the about text that changes with every build: the build time.
-ABOUT_FREE_ROWS = ((6, 13),)
+ABOUT_FREE_ROWS = ((7, 13),)
 
 
 def about_masks(console_before):

@@ -1,9 +1,11 @@
-"""Graphics mode of the real Terminal: the handshake, drawing, display scale, resize, and the
-return to the console with a fresh graphics state, checked pixel by pixel."""
+"""Graphics mode of the real Terminal: the handshake, drawing, display scale, resize,
+synchronized frames, and the return to the console with a fresh graphics state, checked pixel
+by pixel."""
 import os
+import time
 
 import qv_e2e
-from client_pictures import BLUE, RED, WHITE, draw_scene, scale_scene
+from client_pictures import BLUE, GREEN, RED, WHITE, draw_scene, scale_scene
 from qv_e2e import Canvas, TerminalCase, prompt, rss_kib
 
 # A program that resizes the window back and forth between a large size and a tiny one, then
@@ -93,6 +95,23 @@ class Graphics(TerminalCase):
                 self.assertEqual(s.window_size(), size)
                 # The window keeps the size the program gave it; the console is drawn at it.
                 self.end_client(s, size=size)
+
+    def test_a_synchronized_frame_is_shown_only_whole(self):
+        s = self.start("sync")
+        self.client(s, "sync")
+        blue = Canvas(800, 400, BLUE).image()
+        s.wait_picture([blue], "the first frame, all blue")
+        # The second frame's red clear has arrived, its end has not: the blue stays whole.
+        shots = 0
+        pause_end = time.monotonic() + 0.3
+        while time.monotonic() < pause_end or shots < 3:
+            self.assertTrue(s.screenshot().data == blue.data, "part of a frame was shown")
+            shots += 1
+        open(os.path.join(s.cwd, "hold-rest"), "w").close()
+        want = Canvas(800, 400, RED)
+        want.fill(0, 0, 400, 400, GREEN)
+        s.wait_picture([want.image()], "the second frame whole")
+        self.end_client(s)
 
     def test_resizing_back_and_forth_gives_the_memory_back(self):
         s = self.start("flipflops")

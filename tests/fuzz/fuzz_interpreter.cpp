@@ -5,7 +5,7 @@
 // budgeted), then the stream itself.
 // Checked: no crash, hang or sanitizer report; the buffer never above its bound; and the
 // pieces, with passes stopped by the budget anywhere, give exactly what the whole stream in one
-// piece gives under the same bound.
+// piece gives under the same bound, once the stream's end has released a frame left open.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "seams/child.h"
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
@@ -39,6 +40,13 @@ uint64_t WindowHandle()
 
 void DebugText(const char*)
 {
+}
+
+// The child seam's one call the stream can reach (OP_INPUT_ON, OP_INPUT_OFF): no program
+// reads events here.
+int64_t WriteChildInputNow(const uint8_t*, uint32_t)
+{
+    return -1;
 }
 
 namespace {
@@ -105,13 +113,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             start += length;
         }
+        // The program's end: a synchronized frame still waiting for its end runs now.
+        EndCommandStream();
+        InterpretCommands();
+        Check(!FramePartlyRun() && !CommandsWaiting(), "commands left after the end");
     }
     const StreamOutcome pieced = ObserveStream();
 
-    // Where a command is cut, where a budget stopped a pass, whether loads were staged and
-    // whether the bound forced passes must not matter.
+    // Where a command is cut, where a budget stopped a pass, whether loads were staged, whether
+    // the bound forced passes or broke a frame must not matter.
     StartFresh(bound, kStagedLoadFrom);
     AppendCommandBytes(stream.data(), stream.size());
+    InterpretCommands();
+    EndCommandStream();
     InterpretCommands();
     Check(ObserveStream() == pieced, "pieces and the whole stream differ");
 

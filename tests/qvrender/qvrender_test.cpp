@@ -225,6 +225,31 @@ TEST_F(QvrenderTest, AnIncompleteLastCommandIsDiscarded)
     }
 }
 
+// Frames change nothing in the picture after the last command, also when the last one never
+// got its end.
+TEST_F(QvrenderTest, SynchronizedFramesGiveThePictureAfterTheLastCommand)
+{
+    const Bytes green = Cat({ColorCmd(0xFF00FF00), Cmd(0x06)});
+    const Bytes red = Cat({ColorCmd(0xFFFF0000), Cmd(0x06)});
+    struct Case {
+        const char* what;
+        Bytes stream;
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {"whole frame", Cat({Cmd(0x30), green, Cmd(0x31)}), 0x00FF00},
+        {"end never came", Cat({Cmd(0x30), green, Cmd(0x31), Cmd(0x30), red}), 0xFF0000},
+        {"nested begin and a lone end", Cat({Cmd(0x31), Cmd(0x30), red, Cmd(0x30), green}), 0x00FF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("frames.bin", c.stream);
+        const Outcome run = Qvrender("-s 4x3 frames.bin out.png");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadPng("out.png").rgb, std::vector<uint32_t>(12, c.rgb));
+    }
+}
+
 TEST_F(QvrenderTest, ReadsTheStreamFromStandardInputAsBinary)
 {
     // 0D 0A and 1A inside the colour: a text-mode read would change or end the stream.

@@ -11,6 +11,7 @@
 #include "fake_files.h"
 #include "fake_host.h"
 #include "frame/frame.h"
+#include "input/input_events.h"
 #include "raster/framebuffer.h"
 #include "stream/bitmap_store.h"
 #include "stream/interpreter.h"
@@ -26,6 +27,7 @@ inline void ResetConsoleWorld(PathFlavour flavour = PathFlavour::Windows)
     CommandRunning = PromptDue = FirstChunkPending = GraphicsMode = false;
     FrameCounter = 0;
     FakeChild = FakeChildRecord{};
+    EndInputEvents();
     FakeFiles = FakeFilesRecord{};
     FakeFiles.flavour = flavour;
     ResetStreamWorld(800, 400);

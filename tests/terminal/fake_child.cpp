@@ -82,6 +82,18 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
     ++FakeChild.inputWrites;
 }
 
+int64_t WriteChildInputNow(const uint8_t* bytes, uint32_t count)
+{
+    if (!FakeChild.pipesOpen || FakeChild.inputClosed) {
+        return -1;
+    }
+    const uint32_t taken = std::min(count, FakeChild.inputRoom);
+    FakeChild.inputRoom -= taken;
+    FakeChild.input.append(reinterpret_cast<const char*>(bytes), taken);
+    ++FakeChild.inputWrites;
+    return taken;
+}
+
 bool ChildHasEnded()
 {
     if (!FakeChild.running || FrameCounter < FakeChild.exitFrame) {

@@ -30,6 +30,10 @@ struct FakeChildRecord {
     std::deque<FakeChunk> chunks;
     std::vector<FakeLaunch> launches;
     std::string input;  // every byte written to the child's standard input
+    // What its standard input takes without a wait from now on (the child reads nothing), and
+    // whether the child closed it.
+    uint32_t inputRoom = UINT32_MAX;
+    bool inputClosed = false;
     int inputWrites = 0;
     int treeEnds = 0;
     int pipeCloses = 0;

@@ -4,6 +4,7 @@
 
 #include "command_stream.h"
 #include "console_fixture.h"
+#include "graphics_program.h"
 #include "frame_pixels.h"
 #include "raster/font.h"
 #include "raster/raster.h"
@@ -14,21 +15,6 @@
 namespace {
 
 const std::string kPrompt = "C:\\Windows\\System32>";
-
-std::string AsString(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// A graphics program started and answered, with the frame it has drawn in so far.
-void StartGraphicsProgram()
-{
-    AppendPrompt();
-    TypeLine("draw");
-    ScriptChunk(0, ChildStream::Output, AsString(Cmd(OP_HELLO)));
-    RunFrame();
-    ASSERT_TRUE(GraphicsMode);
-}
 
 bool EndsWithPrompt()
 {

@@ -208,7 +208,7 @@ TEST_F(CommandStreamTest, BytesThatAreNoOpcodeAreSkippedOneAtATime)
     const std::vector<uint32_t> before = FramePixels();
     for (int byte = 0; byte < 256; ++byte) {
         const bool opcode = (byte >= 0x03 && byte <= 0x0B) || (byte >= 0x10 && byte <= 0x14) ||
-                            byte == 0x20 || byte == 0x21;
+                            byte == 0x20 || byte == 0x21 || (byte >= 0x30 && byte <= 0x33);
         if (opcode) {
             continue;
         }

@@ -43,17 +43,18 @@ TEST_F(Shell, AboutIgnoresItsArgumentAndNamesTheTarget)
         for (size_t at = 0, nl; (nl = shown.find('\n', at)) != std::string::npos; at = nl + 1) {
             lines.push_back(shown.substr(at, nl - at));
         }
-        // Nine lines, the empty line FinishCommand makes, then the prompt without a line end.
-        ASSERT_EQ(lines.size(), 10u) << shown;
+        // Ten lines, the empty line FinishCommand makes, then the prompt without a line end.
+        ASSERT_EQ(lines.size(), 11u) << shown;
         // Line 6: two spaces, a label in nine characters, ": ", a value.
         EXPECT_EQ(lines[5].substr(0, 2), "  ");
         EXPECT_NE(lines[5][2], ' ');
         EXPECT_EQ(lines[5].substr(11, 2), ": ");
         EXPECT_GT(lines[5].size(), 13u);
-        EXPECT_EQ(lines[6].substr(0, 13), "  Build    : ");
-        EXPECT_EQ(lines[7], "Any executable or batch file can be executed.");
-        EXPECT_EQ(lines[8], "ConPTY/ncurses applications are not supported.");
-        EXPECT_EQ(lines[9], "");
+        EXPECT_EQ(lines[6], "  Features : sync input (QUORVANE_FEATURES)");
+        EXPECT_EQ(lines[7].substr(0, 13), "  Build    : ");
+        EXPECT_EQ(lines[8], "Any executable or batch file can be executed.");
+        EXPECT_EQ(lines[9], "ConPTY/ncurses applications are not supported.");
+        EXPECT_EQ(lines[10], "");
         EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), DirectoryText() + ">");
     }
 }

@@ -5,6 +5,7 @@
 
 #include "console/console_text.h"
 #include "console/working_directory.h"
+#include "input/input_events.h"
 #include "log/log.h"
 #include "seams/child.h"
 #include "seams/window.h"
@@ -107,6 +108,10 @@ void InterpretWithinFrame()
 bool DrainOutput()
 {
     const size_t taken = PumpChildOutput();
+    // The pipe is dry and the pass has caught up: a frame whose end never came runs now.
+    if (taken == 0 && !CommandsWaiting()) {
+        EndCommandStream();
+    }
     InterpretWithinFrame();
     return GraphicsMode && !interrupted && (taken > 0 || CommandsWaiting());
 }
@@ -117,6 +122,7 @@ void LaunchChild(const std::string& line)
 {
     draining = false;
     interrupted = false;
+    EndInputEvents();
     switch (StartChild(line, DirectoryText())) {
     case LaunchResult::Started:
         DebugText("???");
@@ -185,6 +191,7 @@ void FinishCommand()
         return;
     }
     interrupted = false;
+    EndInputEvents();
     CloseChildPipes();
     AppendConsole("\n");
     AppendPrompt();
@@ -208,6 +215,7 @@ void InterruptCommand()
         return;
     }
     AppendConsole("^C");
+    EndInputEvents();
     // A drained command's child has ended already.
     if (!draining) {
         EndChildTree();

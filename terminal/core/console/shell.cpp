@@ -1,12 +1,14 @@
 #include "console/shell.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "console/command_lifecycle.h"
 #include "console/console_text.h"
 #include "console/working_directory.h"
 #include "seams/files.h"
+#include "quorvane_protocol.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ void AppendAbout()
     AppendConsole("  Display  : 32-bit ARGB Dynamic Framebuffer\n");
     AppendConsole("  Audio    : 8-bit Unsigned (u8) / 4 PSG Channels\n");
     AppendConsole("  Shell    : about, cls, cd; other lines run as programs\n");
+    AppendConsole(std::string("  Features : ") + kFeatures + " (" + kFeaturesVariable + ")\n");
     AppendConsole("  Build    : " __DATE__ " " __TIME__ "\n");
     AppendConsole("Any executable or batch file can be executed.\n");
     AppendConsole("ConPTY/ncurses applications are not supported.\n");

@@ -5,6 +5,7 @@
 #include "console/console_text.h"
 #include "console/line_editor.h"
 #include "console/working_directory.h"
+#include "input/event_queue.h"
 #include "log/log.h"
 #include "log/log_writer.h"
 #include "raster/framebuffer.h"
@@ -45,6 +46,8 @@ void RunFrame()
     FrameWorkLeft = kFrameWorkBudget;
     StartLogFrame();
     ReleaseIdleCommandMemory();
+    // What a program's full pipe did not take of its events goes as it reads.
+    SendQueuedEvents();
     PollChildExit();
     UpdateFrame();
     if (PromptDue) {
@@ -56,6 +59,10 @@ void RunFrame()
 // A host may set Frame up itself (a DIB section): a new array or size counts as a change too.
 bool TakeFrameChanged()
 {
+    // Half a synchronized frame is never shown: the window keeps the last whole picture.
+    if (FramePartlyRun()) {
+        return false;
+    }
     const Presented now{FrameVersion(), Frame.pixels, Frame.width, Frame.height};
     const bool changed = now.version != presented.version || now.pixels != presented.pixels ||
                          now.width != presented.width || now.height != presented.height;

@@ -28,3 +28,12 @@ void ResizedEvent();
 
 // The host has just presented a frame; the core reports it with the frame counter.
 void FramePresented();
+
+// The core's side: whether the running program listens.
+// OP_INPUT_ON: events are queued from now on.
+void StartInputEvents();
+// OP_INPUT_OFF: no event is queued from now on, and those not yet begun are dropped.
+void StopInputEvents();
+// A command starts or ends: not listening, nothing queued.
+void EndInputEvents();
+bool InputEventsOn();

@@ -26,6 +26,11 @@ int64_t ReadChild(ChildStream stream, uint8_t* buffer, uint32_t capacity);
 // on a pipe that waits for the reader); the result is not examined.
 void WriteChildInput(const uint8_t* bytes, uint32_t count);
 
+// Writes what the child's standard input takes now, never waiting for the child to read:
+// the bytes written (0 while its pipe is full), or -1 when there is no pipe or the child
+// closed its end (no signal ends the terminal for it).
+int64_t WriteChildInputNow(const uint8_t* bytes, uint32_t count);
+
 // True once the child has ended: then its process handles are released and whatever it
 // started is ended. False while it runs, when the query fails, or when there is no child.
 bool ChildHasEnded();

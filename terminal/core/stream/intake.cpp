@@ -3,6 +3,8 @@
 // stays flat. A large load that arrives in pieces is staged: its pixels go straight into their
 // own storage and the buffer keeps only its header. Staged bytes count as buffered for the
 // bound, so passes are forced at the same commands whether a load is staged or not.
+// A synchronized frame is held back until its end has arrived; released whole, it is marked so
+// that nothing of it is presented before all of it has run.
 #include "stream/intake.h"
 
 #include <algorithm>
@@ -39,6 +41,17 @@ std::deque<StagedLoad> staged;
 size_t stagedBytes = 0;
 std::vector<uint8_t> spare;
 
+// A synchronized frame whose end has not arrived: the commands from heldFrom on wait.
+bool holding = false;
+size_t heldFrom = 0;
+// Frames released for the pass, in stream order: from their begin to just after their end.
+struct FrameSpan {
+    size_t begin;
+    size_t end;
+    bool started;  // the pass has run part of it
+};
+std::deque<FrameSpan> frames;
+
 // Staged storage reserved at once: a 1920 x 1080 picture fits.
 constexpr size_t kStageReserve = size_t{8} << 20;
 
@@ -58,6 +71,39 @@ size_t BufferedBytes()
 size_t RoomUnderBound()
 {
     return bound - std::min(bound, BufferedBytes());
+}
+
+// The frontier passes a complete command: frame markers open and close the held frame. A
+// begin inside a frame and an end outside one are one byte without effect.
+void NoteFrameMarker(uint8_t opcode)
+{
+    if (opcode == OP_FRAME_BEGIN && !holding) {
+        holding = true;
+        heldFrom = frontier;
+    } else if (opcode == OP_FRAME_END && holding) {
+        frames.push_back({heldFrom, frontier + 1, false});
+        holding = false;
+    }
+}
+
+// The held frame filled the buffer to its bound: waiting longer would stall the stream, so
+// what came of it runs, still presented only once it has all run; the rest of it runs as it
+// comes, and its end, when it arrives, is without effect.
+void BreakHeldFrame()
+{
+    if (!holding) {
+        return;
+    }
+    std::printf("Synchronized frame reached the command buffer bound before its end: "
+                "%llu bytes run without waiting for it\n",
+                (unsigned long long)(frontier - heldFrom));
+    frames.push_back({heldFrom, frontier, false});
+    holding = false;
+}
+
+size_t Runnable()
+{
+    return holding ? heldFrom : frontier;
 }
 
 // The pending command at the frontier goes: its bytes so far now (staged ones too), the rest
@@ -124,6 +170,7 @@ void AdvanceFrontier()
             }
             return;
         }
+        NoteFrameMarker(bytes[frontier]);
         frontier += size_t(length);
     }
 }
@@ -168,6 +215,7 @@ size_t BufferSomeBytes(const uint8_t* bytes, size_t count)
 {
     if (RoomUnderBound() == 0) {
         // Only complete commands can stand in front of a pending one that fits: run them.
+        BreakHeldFrame();
         InterpretCommands();
     }
     const size_t take = std::min({count, RoomUnderBound(), kAppendStep});
@@ -193,10 +241,17 @@ size_t BufferSomeBytes(const uint8_t* bytes, size_t count)
     return take;
 }
 
-// Bytes of complete commands, staged pixels included.
+// Bytes of complete commands the pass may run, their staged pixels included. A held frame
+// does not count: it waits for more of the stream, not for the pass.
 size_t WaitingBytes()
 {
-    return frontier + stagedBytes - (Staging() ? staged.back().pixels.size() : 0);
+    size_t waiting = Runnable();
+    for (const StagedLoad& load : staged) {
+        if (load.offset < Runnable()) {
+            waiting += load.pixels.size();
+        }
+    }
+    return waiting;
 }
 
 }  // namespace
@@ -214,6 +269,10 @@ void AppendCommandBytes(const uint8_t* bytes, size_t count)
         const size_t taken = BufferSomeBytes(bytes, count);
         bytes += taken;
         count -= taken;
+    }
+    // A full buffer takes nothing more: a frame that filled it must not wait for its end.
+    if (RoomUnderBound() == 0) {
+        BreakHeldFrame();
     }
 }
 
@@ -233,7 +292,17 @@ size_t PendingCommandBytes()
 
 bool CommandsWaiting()
 {
-    return frontier > 0;
+    return Runnable() > 0;
+}
+
+void EndCommandStream()
+{
+    holding = false;
+}
+
+bool FramePartlyRun()
+{
+    return !frames.empty() && frames.front().started;
 }
 
 void SetCommandBufferBound(size_t bytes)
@@ -249,6 +318,11 @@ void SetStagedLoadFrom(size_t pixelBytes)
 size_t CompleteCommandBytes()
 {
     return frontier;
+}
+
+size_t RunnableCommandBytes()
+{
+    return Runnable();
 }
 
 bool TakeStagedPixels(size_t offset, std::vector<uint8_t>& pixels)
@@ -273,8 +347,17 @@ void RetireCommands(size_t count)
 {
     ConsumeCommandBytes(count);
     frontier -= std::min(frontier, count);
+    heldFrom -= std::min(heldFrom, count);
     for (StagedLoad& load : staged) {
         load.offset -= count;
+    }
+    while (!frames.empty() && frames.front().end <= count) {
+        frames.pop_front();
+    }
+    for (FrameSpan& frame : frames) {
+        frame.started = frame.started || frame.begin < count;
+        frame.begin -= std::min(frame.begin, count);
+        frame.end -= count;
     }
 }
 
@@ -286,4 +369,7 @@ void ResetIntake()
     std::deque<StagedLoad>().swap(staged);
     stagedBytes = 0;
     std::vector<uint8_t>().swap(spare);
+    holding = false;
+    heldFrom = 0;
+    std::deque<FrameSpan>().swap(frames);
 }

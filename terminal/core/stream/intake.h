@@ -7,6 +7,9 @@
 // Bytes of the command buffer, from its front, that hold complete commands.
 size_t CompleteCommandBytes();
 
+// Of those, the bytes the pass may run: all but a synchronized frame whose end has not come.
+size_t RunnableCommandBytes();
+
 // True, with the pixels handed over, when the OP_LOAD_BITMAP whose header sits at offset had
 // them staged outside the buffer; the buffer then holds only its 5-byte header.
 bool TakeStagedPixels(size_t offset, std::vector<uint8_t>& pixels);

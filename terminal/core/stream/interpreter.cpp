@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/psg.h"
+#include "input/input_events.h"
 #include "log/log.h"
 #include "raster/font.h"
 #include "raster/raster.h"
@@ -151,6 +152,8 @@ void Execute(const uint8_t* p)
     case OP_TEXT: Text(p); break;
     case OP_TONE: Tone(p); break;
     case OP_VOLUME: Volume(p); break;
+    case OP_INPUT_ON: StartInputEvents(); break;
+    case OP_INPUT_OFF: StopInputEvents(); break;
     default: break;  // OP_HELLO and every byte that is no opcode: one byte, no effect.
     }
 }
@@ -191,7 +194,7 @@ bool BudgetSpent(WorkMeter& meter, uint64_t cost)
 void Pass(WorkMeter* meter)
 {
     size_t done = 0;
-    while (done < CompleteCommandBytes()) {
+    while (done < RunnableCommandBytes()) {
         // Estimated before it runs: OP_RESIZE changes the framebuffer the estimate reads.
         const uint64_t cost = meter == nullptr ? 0 : CommandCost(CommandBytes() + done);
         done += ExecuteAt(done);

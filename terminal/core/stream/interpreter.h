@@ -29,8 +29,18 @@ size_t CommandIntakeRoom();
 // Bytes received and not yet executed (an incomplete command and what follows it).
 size_t PendingCommandBytes();
 
-// True while a complete command waits for a pass.
+// True while a complete command waits for a pass (not one held by a synchronized frame whose
+// end has not arrived).
 bool CommandsWaiting();
+
+// Synchronized frames: the commands from OP_FRAME_BEGIN on wait until its OP_FRAME_END has
+// arrived, then run, within the budget over as many passes as they take. While one has
+// partly run its picture is not whole: nothing is presented until it has all run.
+bool FramePartlyRun();
+
+// The program's output has ended: a frame whose end never came runs as far as it came, as
+// for a program without frames.
+void EndCommandStream();
 
 // Executes every complete command in the buffer; an incomplete one waits for the next pass.
 void InterpretCommands();

@@ -21,6 +21,11 @@ void WriteChildInput(const uint8_t*, uint32_t)
 {
 }
 
+int64_t WriteChildInputNow(const uint8_t*, uint32_t)
+{
+    return -1;
+}
+
 bool ChildHasEnded()
 {
     return false;

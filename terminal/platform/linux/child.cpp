@@ -247,6 +247,23 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
     }
 }
 
+int64_t WriteChildInputNow(const uint8_t* bytes, uint32_t count)
+{
+    if (Child.stdinWrite < 0) {
+        return -1;
+    }
+    // The terminal's end is non-blocking; SIGPIPE is ignored (PrepareChildren), so a closed
+    // end is EPIPE here.
+    ssize_t written;
+    do {
+        written = write(Child.stdinWrite, bytes, count);
+    } while (written < 0 && errno == EINTR);
+    if (written >= 0) {
+        return written;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+}
+
 bool ChildHasEnded()
 {
     const Deadline frameEnd = After(kFrameSlice);

@@ -11,6 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "quorvane_protocol.h"
 
 extern char** environ;
 
@@ -22,6 +27,25 @@ struct LaunchPlan {
     int cgroupProcs;
     const char* directory;
     char* const* argv;
+    char* const* envp;
+};
+
+// The terminal's environment with the feature list set (replacing one the terminal inherited).
+struct CommandEnvironment {
+    std::string features = std::string(kFeaturesVariable) + "=" + kFeatures;
+    std::vector<char*> entries;
+
+    CommandEnvironment()
+    {
+        const size_t nameLength = std::strlen(kFeaturesVariable);
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (std::strncmp(*entry, kFeaturesVariable, nameLength) != 0 || (*entry)[nameLength] != '=') {
+                entries.push_back(*entry);
+            }
+        }
+        entries.push_back(features.data());
+        entries.push_back(nullptr);
+    }
 };
 
 [[noreturn]] void Fail(int report)
@@ -62,7 +86,7 @@ struct LaunchPlan {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve("/bin/sh", plan.argv, environ);
+    execve("/bin/sh", plan.argv, plan.envp);
     Fail(report);
 }
 
@@ -85,8 +109,12 @@ pid_t LaunchShell(const std::string& line, const std::string& directory, const i
         return -1;
     }
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str()), nullptr};
-    const LaunchPlan plan{
-        {streams[0], streams[1], streams[2], report[1]}, CommandCgroupProcsFd(), directory.c_str(), argv};
+    CommandEnvironment environment;
+    const LaunchPlan plan{{streams[0], streams[1], streams[2], report[1]},
+                          CommandCgroupProcsFd(),
+                          directory.c_str(),
+                          argv,
+                          environment.entries.data()};
     // No handler of the terminal's may run in the child before the exec resets them.
     sigset_t all, old;
     sigfillset(&all);

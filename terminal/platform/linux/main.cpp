@@ -1,6 +1,7 @@
 // Terminal on Linux: start-up in its fixed order, the frame loop, tear-down.
 #include "backend.h"
 #include "frame/frame.h"
+#include "input/input_events.h"
 #include "process_tree.h"
 #include "program_info.h"
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
         RunFrame();
         if (PresentDue()) {
             PresentFramebuffer();
+            FramePresented();
         }
         running = running && WaitForNextFrame();
     }

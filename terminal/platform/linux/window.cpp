@@ -2,6 +2,9 @@
 #include "backend.h"
 #include "console/line_editor.h"
 #include "frame/frame.h"
+#include "input/input_events.h"
+#include "input_codes.h"
+#include "quorvane_protocol.h"
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
@@ -30,6 +33,11 @@ struct WindowRecord {
     bool minimised = false;
     bool exposed = false;  // the X server lost the picture; the next frame shows it again
     int connectionFd = -1;
+    // The C of a Ctrl+C went to the terminal: its release is the terminal's too.
+    bool interruptKeyHeld = false;
+    // As of the last key event. Events are taken in batches, so SDL_GetModState() may
+    // already hold a later state than the text or pointer event being handled.
+    uint8_t modifiers = 0;
     // The magnified picture in 0xAARRGGBB words, converted to the surface's format after.
     std::vector<uint32_t> scratch;
 };
@@ -86,6 +94,13 @@ bool HandleWindowEvent(const SDL_Event& event)
             break;
         }
         TakeClientSize(event.window.data1, event.window.data2);
+        ResizedEvent();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        FocusEvent(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        FocusEvent(false);
         break;
     // A minimised window keeps its framebuffer; the restore starts from a blank one.
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -148,6 +163,77 @@ void HandleText(const char* text)
         if (c >= 32 && c <= 126) {
             TypeChar(c);
         }
+    }
+}
+
+// A key as an event for a program that listens. Ctrl+C is never one: it interrupts.
+void ReportKey(const SDL_KeyboardEvent& key)
+{
+    const uint16_t virtualKey = VirtualKey(key.keysym.sym);
+    const uint8_t modifiers = WireModifiers(key.keysym.mod);
+    Host.modifiers = modifiers;
+    if (key.type == SDL_KEYDOWN && virtualKey == 'C' && (modifiers & MOD_CTRL)) {
+        Host.interruptKeyHeld = true;
+        return;
+    }
+    if (key.type == SDL_KEYUP && virtualKey == 'C' && Host.interruptKeyHeld) {
+        Host.interruptKeyHeld = false;
+        return;
+    }
+    if (virtualKey == 0) {
+        return;
+    }
+    if (key.type == SDL_KEYDOWN) {
+        KeyDownEvent(virtualKey, modifiers);
+    } else {
+        KeyUpEvent(virtualKey, modifiers);
+    }
+}
+
+void ReportText(const char* text)
+{
+    for (uint16_t codePoint : TypedCodePoints(text)) {
+        TextEvent(codePoint, Host.modifiers);
+    }
+}
+
+// SDL's button mask (left, middle, right) in the wire's order: left, right, middle.
+uint16_t HeldButtons(uint32_t sdlState)
+{
+    return uint16_t(((sdlState & SDL_BUTTON_LMASK) ? 1 : 0) | ((sdlState & SDL_BUTTON_RMASK) ? 2 : 0) |
+                    ((sdlState & SDL_BUTTON_MMASK) ? 4 : 0));
+}
+
+// 0 for the extra buttons, which the wire does not name.
+uint16_t WireButton(uint8_t sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT:
+        return BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+        return BUTTON_MIDDLE;
+    default:
+        return 0;
+    }
+}
+
+// Pointer, buttons and wheel. SDL captures the pointer while a button is held, so a release
+// outside the window still arrives.
+void ReportPointer(const SDL_Event& event)
+{
+    const uint8_t modifiers = Host.modifiers;
+    if (event.type == SDL_MOUSEMOTION) {
+        PointerMovedEvent(event.motion.x, event.motion.y, HeldButtons(event.motion.state), modifiers);
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        const uint16_t button = WireButton(event.button.button);
+        if (button != 0) {
+            ButtonEvent(event.type == SDL_MOUSEBUTTONDOWN, button, event.button.x, event.button.y, modifiers);
+        }
+    } else if (event.type == SDL_MOUSEWHEEL && event.wheel.y != 0) {
+        const int32_t steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        WheelEvent(steps, modifiers);
     }
 }
 
@@ -218,10 +304,16 @@ bool PassMessages()
     while (SDL_PollEvent(&event)) {
         if (HandleWindowEvent(event)) {
             open = false;
-        } else if (event.type == SDL_KEYDOWN) {
-            HandleKey(event.key);
+        } else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            if (event.type == SDL_KEYDOWN) {
+                HandleKey(event.key);
+            }
+            ReportKey(event.key);
         } else if (event.type == SDL_TEXTINPUT) {
             HandleText(event.text.text);
+            ReportText(event.text.text);
+        } else {
+            ReportPointer(event);
         }
     }
     return open;
@@ -291,6 +383,7 @@ void ResizeWindow(uint16_t width, uint16_t height)
     // Like a window system's size notification: only a change re-creates the framebuffer.
     if (w != Host.clientWidth || h != Host.clientHeight) {
         TakeClientSize(w, h);
+        ResizedEvent();
     }
 }
 

@@ -2,9 +2,12 @@
 // placed in a kill-on-close job before it runs, polled without ever blocking.
 #include "backend.h"
 #include "seams/child.h"
+// Before windows.h, whose hot-key macros (MOD_SHIFT ...) would break the header's modifiers.
+#include "quorvane_protocol.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,6 +26,12 @@ struct ChildHandles {
 };
 
 ChildHandles Child{};
+// The input pipe was put in no-wait mode; without it no event is ever written (a write could
+// wait for a child that does not read).
+bool InputNoWait = false;
+
+// Bytes per write to a child's input in no-wait mode: a few records, far below a pipe's buffer.
+constexpr DWORD kInputPiece = 512;
 
 // CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW.
 constexpr DWORD kCreationFlags = 0x08000204;
@@ -84,6 +93,15 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
         !CreateChildPipe(Child.stderrRead, Child.stderrWrite, false)) {
         return LaunchResult::PipesFailed;
     }
+    // The terminal's end of the input pipe never waits: a write takes what fits and returns,
+    // so a program that does not read its input cannot hold the frame loop. An anonymous pipe
+    // is a named pipe, so the mode can be set on it; simpler than a writer thread, which
+    // would sit blocked in WriteFile on a pipe no one reads.
+    DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    InputNoWait = SetNamedPipeHandleState(Child.stdinWrite, &noWait, nullptr, nullptr) != FALSE;
+    // Every command inherits the feature list; the system serialises changes to the
+    // environment, so no other thread of the terminal sees it half made.
+    SetEnvironmentVariableA(kFeaturesVariable, kFeatures);
     // The whole line, never cut: one too long for the system makes CreateProcessA fail.
     std::string text = "cmd.exe /C " + line;
     std::vector<char> commandLine(text.begin(), text.end());
@@ -149,6 +167,30 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
     // never reads its input froze the terminal; an anonymous pipe holds nothing back anyway.
     DWORD written = 0;
     WriteFile(Child.stdinWrite, bytes, count, &written, nullptr);
+}
+
+int64_t WriteChildInputNow(const uint8_t* bytes, uint32_t count)
+{
+    if (Child.stdinWrite == nullptr || !InputNoWait) {
+        return -1;
+    }
+    // Without waiting: what fits in the pipe goes, 0 bytes while it is full. A write that does
+    // not fit whole may take nothing at all, so the bytes go in small pieces until one is not
+    // taken whole. A closed reading end fails the write (broken pipe) and ends nothing of the
+    // terminal's.
+    uint32_t total = 0;
+    while (total < count) {
+        const DWORD piece = std::min<DWORD>(kInputPiece, count - total);
+        DWORD written = 0;
+        if (!WriteFile(Child.stdinWrite, bytes + total, piece, &written, nullptr)) {
+            return total > 0 ? int64_t(total) : -1;
+        }
+        total += written;
+        if (written < piece) {
+            break;
+        }
+    }
+    return total;
 }
 
 bool ChildHasEnded()

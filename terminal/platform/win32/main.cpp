@@ -1,6 +1,7 @@
 // Terminal.exe: start-up in its fixed order, the frame loop, tear-down.
 #include "backend.h"
 #include "frame/frame.h"
+#include "input/input_events.h"
 #include "program_info.h"
 
 #include <windows.h>
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         RunFrame();
         if (PresentDue()) {
             PresentFramebuffer();
+            FramePresented();
         }
         running = running && WaitForNextFrame();
     }

@@ -2,11 +2,15 @@
 // presentation, and the window seam of the core (resize, handle, debugger text).
 #include "backend.h"
 #include "frame/frame.h"
+#include "input/input_events.h"
+#include "input_codes.h"
+#include "quorvane_protocol.h"
 #include "seams/window.h"
 #include "raster/framebuffer.h"
 #include "stream/graphics_state.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -26,6 +30,8 @@ struct TerminalWindow {
     HDC memoryDC;         // holds dibSection while a framebuffer exists
     HBITMAP dibSection;   // its bits are Frame.pixels
     HGDIOBJ previousBitmap;
+    int wheelRemainder;   // wheel delta short of a whole step, kept for the next message
+    bool interruptKeyHeld; // the C of a Ctrl+C went to the terminal: so does its release
 };
 
 TerminalWindow Window{};
@@ -104,14 +110,85 @@ void PaintWindow()
     EndPaint(Window.window, &paint);
 }
 
+// A new client size re-creates Frame; a program hears of it only when Frame's size changed
+// (not on minimise, which keeps Frame, nor on the restore to the same size).
+void ResizeFramebuffer(int width, int height)
+{
+    Window.clientWidth = width;
+    Window.clientHeight = height;
+    const int oldWidth = Frame.width, oldHeight = Frame.height;
+    // A failure leaves Frame without pixels; the next size notification tries again.
+    CreateFramebuffer(Window.windowDC, width, height);
+    if (Frame.width != oldWidth || Frame.height != oldHeight) {
+        ResizedEvent();
+    }
+}
+
+// MK_* flags as the wire's held buttons: bit 0 left, bit 1 right, bit 2 middle.
+uint16_t HeldButtons(WPARAM keys)
+{
+    return uint16_t(((keys & MK_LBUTTON) ? 1 : 0) | ((keys & MK_RBUTTON) ? 2 : 0) | ((keys & MK_MBUTTON) ? 4 : 0));
+}
+
+// The window keeps the pointer while any button is held, so a release outside still arrives.
+void ReportButton(bool down, uint16_t button, WPARAM keys, LPARAM position)
+{
+    if (down) {
+        SetCapture(Window.window);
+    } else if (HeldButtons(keys) == 0) {
+        ReleaseCapture();
+    }
+    ButtonEvent(down, button, GET_X_LPARAM(position), GET_Y_LPARAM(position), WireModifiers());
+}
+
+// A wheel reports multiples of WHEEL_DELTA, a smooth one fractions of it: whole steps go out,
+// the rest waits for the next turn.
+void ReportWheel(WPARAM wParam)
+{
+    Window.wheelRemainder += GET_WHEEL_DELTA_WPARAM(wParam);
+    const int steps = Window.wheelRemainder / WHEEL_DELTA;
+    Window.wheelRemainder -= steps * WHEEL_DELTA;
+    if (steps != 0) {
+        WheelEvent(steps, WireModifiers());
+    }
+}
+
+// Pointer messages for a program that listens; false for any other message.
+bool ReportPointer(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+        PointerMovedEvent(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), HeldButtons(wParam), WireModifiers());
+        return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        ReportButton(message == WM_LBUTTONDOWN, BUTTON_LEFT, wParam, lParam);
+        return true;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        ReportButton(message == WM_RBUTTONDOWN, BUTTON_RIGHT, wParam, lParam);
+        return true;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        ReportButton(message == WM_MBUTTONDOWN, BUTTON_MIDDLE, wParam, lParam);
+        return true;
+    case WM_MOUSEWHEEL:
+        ReportWheel(wParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SIZE:
-        Window.clientWidth = LOWORD(lParam);
-        Window.clientHeight = HIWORD(lParam);
-        // A failure leaves Frame without pixels; the next size notification tries again.
-        CreateFramebuffer(Window.windowDC, Window.clientWidth, Window.clientHeight);
+        ResizeFramebuffer(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        FocusEvent(message == WM_SETFOCUS);
         return 0;
     case WM_PAINT:
         PaintWindow();
@@ -124,6 +201,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // Never erased: the framebuffer covers the whole client area, so no flicker.
         return 1;
     default:
+        if (ReportPointer(message, wParam, lParam)) {
+            return 0;
+        }
         return DefWindowProcW(window, message, wParam, lParam);
     }
 }
@@ -162,6 +242,31 @@ HWND CreateTerminalWindow(HINSTANCE instance)
                            nullptr, nullptr, instance, nullptr);
 }
 
+// A key message as an event for a program that listens (Alt makes it a WM_SYS* one). Ctrl+C
+// is never one: it interrupts.
+void ReportKey(const MSG& message)
+{
+    const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    const uint16_t virtualKey = VirtualKey(message.wParam);
+    const uint8_t modifiers = WireModifiers();
+    if (down && virtualKey == 'C' && (modifiers & MOD_CTRL)) {
+        Window.interruptKeyHeld = true;
+        return;
+    }
+    if (!down && virtualKey == 'C' && Window.interruptKeyHeld) {
+        Window.interruptKeyHeld = false;
+        return;
+    }
+    if (virtualKey == 0) {
+        return;
+    }
+    if (down) {
+        KeyDownEvent(virtualKey, modifiers);
+    } else {
+        KeyUpEvent(virtualKey, modifiers);
+    }
+}
+
 // Key-downs and characters go to the core, which decides who takes them.
 void FeedInput(const MSG& message)
 {
@@ -169,6 +274,21 @@ void FeedInput(const MSG& message)
         PressKey(uint32_t(message.wParam));
     } else if (message.message == WM_CHAR) {
         TypeChar(uint32_t(message.wParam));
+    }
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        ReportKey(message);
+        break;
+    case WM_CHAR:
+        if (const uint16_t codePoint = TypedCodePoint(message.wParam)) {
+            TextEvent(codePoint, WireModifiers());
+        }
+        break;
+    default:
+        break;
     }
 }
 

@@ -2,17 +2,19 @@
 """End-to-end tests of Terminal.exe under Wine and Xvfb.
 
 usage: PYTHONPATH=tests/e2e wine_e2e.py BIN_DIR GLYPHS_TXT DISPLAY SCENARIO (ctest sets PYTHONPATH)
-Scenarios: console, graphics, processes, demos, examples, no_audio, log. Exit 0 passed, 1 failed,
-77 skipped.
+Scenarios: console, graphics, processes, demos, examples, no_audio, extensions, log. Exit 0
+passed, 1 failed, 77 skipped.
 """
 import os
 import subprocess
 import sys
 import time
 
-# The drawing client's pictures, the process listing and the ball's measuring come from the
-# Linux host's tests (tests/e2e, on PYTHONPATH).
-from client_pictures import BLUE, RED, draw_scene, scale_scene
+# The drawing client's pictures, the input steps, the process listing and the ball's measuring
+# come from the Linux host's tests (tests/e2e, on PYTHONPATH).
+import event_steps
+import x_grab
+from client_pictures import BLUE, GREEN, RED, draw_scene, scale_scene
 from qv_e2e import living_cmdlines
 from test_examples import ARROWS, BACKGROUND, WIDTH, ball_x, push_problem
 from wine_session import CURSOR, TITLE, Picture, Session, TestFailure, check, wait_until, windows_path
@@ -95,6 +97,7 @@ def console(s):
     s.enter("about")
     lines = s.wait_prompt(HOME_PROMPT)
     check("  Version  : 1.0 [Windows AMD64-bit]" in lines, "about names the Windows target")
+    check("  Features : sync input (QUORVANE_FEATURES)" in lines, "about lists the extensions")
 
     s.enter("cls")
     s.wait_screen("cls", lambda l: l[0] == "" and l[1].rstrip(CURSOR) == HOME_PROMPT)
@@ -201,6 +204,20 @@ def graphics(s):
         want = Picture(800, 400)
         scale_scene(want)
         s.wait_picture("the top-left quarter magnified twice", want)
+        client.release(prompt)
+
+        # A synchronized frame whose end is late: the last whole frame stays on screen.
+        client.start("sync")
+        s.wait_picture("the first synchronized frame, all blue", Picture(800, 400, BLUE))
+        pause_end, shots = time.monotonic() + 0.3, 0
+        while time.monotonic() < pause_end or shots < 3:
+            check(s.shot().only(BLUE), "part of a synchronized frame was shown")
+            shots += 1
+        open(client.hold + "-rest", "w").close()
+        want = Picture(800, 400, RED)
+        want.fill(0, 0, 400, 400, GREEN)
+        s.wait_picture("the second synchronized frame whole", want)
+        os.remove(client.hold + "-rest")
         client.release(prompt)
 
         # Resize and clear in one write: the clear fills the new client area.
@@ -414,13 +431,124 @@ def no_audio(s):
           f"no word about the sound device on standard error: {s.stderr_text()!r}")
 
 
+class EventsClient:
+    """qv_events_client run from the terminal's shell; it talks to the test through files in
+    the folder of the built programs."""
+    FILES = ("ready", "go", "half", "resume", "done", "events.log", "rate.txt", "pending.txt")
+
+    def __init__(self, s, prompt):
+        self.s, self.prompt = s, prompt
+        self.tidy()
+
+    def path(self, name):
+        return os.path.join(self.s.bin_dir, name)
+
+    def tidy(self):
+        for name in self.FILES:
+            if os.path.exists(self.path(name)):
+                os.remove(self.path(name))
+
+    def start(self, scenario):
+        self.tidy()
+        self.s.enter(f"qv_events_client {scenario}")
+        wait_until(f"the {scenario} client under way", lambda: os.path.exists(self.path("ready")), 60)
+
+    def create(self, name):
+        open(self.path(name), "w").close()
+
+    def finish(self):
+        self.create("done")
+        self.s.wait_prompt(self.prompt)
+
+
+def synchronized_frame(s, client):
+    """Screenshots while half a frame waits show the previous frame whole."""
+    client.start("sync")
+    s.wait_picture("the previous frame, all blue", Picture(800, 400, BLUE))
+    during = []
+    with x_grab.WindowGrabber(f":{s.display}", s.window) as grab:
+        client.create("go")
+        wait_until("half the frame sent", lambda: os.path.exists(client.path("half")), 10, 0.005)
+        while True:
+            whole = grab.only(BLUE, 800, 400)
+            if os.path.exists(client.path("resume")):
+                break
+            during.append(whole)
+    print(f"{len(during)} screenshots during the 300 ms pause")
+    check(len(during) > 0, "no screenshot fitted into the pause")
+    check(all(during), "a screenshot during the pause was not the previous frame whole")
+    s.wait_picture("the synchronized frame, all red", Picture(800, 400, RED))
+    client.finish()
+
+
+def input_records(s, client):
+    """Keys, text, pointer, buttons, wheel and a resize arrive as the Linux host's records."""
+    client.start("input")
+    log = client.path("events.log")
+    mismatch = event_steps.first_mismatch(lambda args: s.x(*args), log, s.window, 30, settle=1.0)
+    check(mismatch is None, f"input records: {mismatch}")
+    before = event_steps.records(log)
+    s.key("ctrl+c")
+    s.wait_prompt(client.prompt)
+    after = event_steps.records(log)
+    check(event_steps.interrupt_keys_only(before, after), f"after Ctrl+C: {after[len(before):]}")
+
+
+def paced_frames(s, client):
+    client.start("pace")
+    with open(client.path("rate.txt")) as f:
+        frames, seconds = f.read().split()
+    rate = int(frames) / float(seconds)
+    print(f"frame presented: {frames} in {seconds} s, {rate:.1f} per second")
+    check(30 <= rate <= 90, f"{rate:.1f} frame-presented events per second")
+    client.finish()
+
+
+def never_reading(s, client):
+    """Ten seconds of input for a client that never reads: the frames go on, Ctrl+C ends it."""
+    client.start("stall")
+    end = time.monotonic() + 10
+    step = 0
+    while time.monotonic() < end:
+        moves = []
+        for i in range(40):
+            moves += ["mousemove", "--window", s.window, str(10 + (step + i) % 700), str(10 + i * 7)]
+        s.x(*moves, "key", "--delay", "5", "a", "b", "c", "Left", "Right")
+        step += 40
+    with open(client.path("pending.txt")) as f:
+        print(f"at most {f.read().strip()} bytes of events waited in the client's input pipe")
+    first = s.shot().rgb
+    wait_until("the picture changing after 10 s of unread events", lambda: s.shot().rgb != first, 10, 0.05)
+    s.key("ctrl+c")
+    s.wait_prompt(client.prompt)
+
+
+def extensions(s):
+    prompt = cd_to_bin(s)
+    s.enter("echo [%QUORVANE_FEATURES%]")
+    lines = s.wait_prompt(prompt)
+    check("[sync input]" in lines, "QUORVANE_FEATURES in a command's environment")
+    client = EventsClient(s, prompt)
+    try:
+        synchronized_frame(s, client)
+        paced_frames(s, client)
+        never_reading(s, client)
+        # Last: it leaves the window at 700 x 300, 15 rows, where the prompt must still show.
+        clear(s, prompt)
+        input_records(s, client)
+    finally:
+        client.tidy()
+    check(s.close() == 0, "exit status")
+
+
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
-             "demos": demos, "examples": examples, "no_audio": no_audio, "log": unread_log}
+             "demos": demos, "examples": examples, "no_audio": no_audio, "extensions": extensions,
+             "log": unread_log}
 
 
 # Programs that other parts of the tree provide; without them a scenario is skipped.
 NEEDS = {"graphics": ["qv_test_client.exe"], "demos": ["wireframe.exe", "bouncing.exe", "icon.raw"],
-         "examples": ["ball.exe"]}
+         "examples": ["ball.exe"], "extensions": ["qv_events_client.exe"]}
 
 
 def main():

@@ -2,6 +2,7 @@
 // inherits, its session, and the ending of everything it started.
 #include "backend.h"
 #include "child_driver.h"
+#include "fill_child_input.h"
 #include "seams/files.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,41 @@ TEST_F(PosixChild, EndChildTreeEndsAChildWaitingForInput)
     EXPECT_FALSE(handled);
     EXPECT_FALSE(ChildHasEnded());
     CloseChildPipes();
+}
+
+// Every command is told the extensions, whatever the terminal itself inherited.
+TEST_F(PosixChild, CommandsSeeTheFeatureList)
+{
+    for (const char* inherited : {"", "old names"}) {
+        setenv("QUORVANE_FEATURES", inherited, 1);
+        EXPECT_EQ(RunLine("printf '%s|' \"$QUORVANE_FEATURES\"; env | grep -c '^QUORVANE_FEATURES='").out,
+                  "sync input|1\n");
+    }
+    unsetenv("QUORVANE_FEATURES");
+    EXPECT_EQ(RunLine("echo \"$QUORVANE_FEATURES\"").out, "sync input\n");
+}
+
+// A child that never reads: every write returns at once, taking what fits and then nothing.
+// One that closed its input: the write fails and the terminal lives on.
+TEST_F(PosixChild, WritesToTheChildsInputNeverWait)
+{
+    ASSERT_EQ(StartChild("sleep 30", "/"), LaunchResult::Started);
+    ExpectChildInputFillsWithoutWaiting();
+    EndChildTree();
+    CloseChildPipes();
+
+    ASSERT_EQ(StartChild("exec 0<&-; echo closed; sleep 30", "/"), LaunchResult::Started);
+    std::string out;
+    for (int i = 0; i < 2500 && out.empty(); ++i) {
+        Drain(ChildStream::Output, out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(out, "closed\n");
+    const uint8_t record[8] = {1, 0, 'A', 0, 0, 0, 0, 0};
+    EXPECT_EQ(WriteChildInputNow(record, 8), -1);
+    EndChildTree();
+    CloseChildPipes();
+    EXPECT_EQ(WriteChildInputNow(record, 8), -1) << "no pipe";
 }
 
 TEST(PosixFiles, OnlyDirectoriesPassTheDirectoryTest)
