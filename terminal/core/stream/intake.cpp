@@ -94,9 +94,9 @@ void BreakHeldFrame()
     if (!holding) {
         return;
     }
-    std::printf("Synchronized frame reached the command buffer bound before its end: "
-                "%llu bytes run without waiting for it\n",
-                (unsigned long long)(frontier - heldFrom));
+    LogPrint("Synchronized frame reached the command buffer bound before its end: "
+             "%llu bytes run without waiting for it\n",
+             (unsigned long long)(frontier - heldFrom));
     frames.push_back({heldFrom, frontier, false});
     holding = false;
 }
