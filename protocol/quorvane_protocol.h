@@ -61,10 +61,11 @@ enum InputEventType : uint8_t {
     EVENT_FOCUS = 10,           // code: 1 gained, 0 lost
 };
 
+// Not MOD_*: windows.h defines MOD_SHIFT and MOD_ALT as hot-key macros with other values.
 enum InputModifier : uint8_t {
-    MOD_SHIFT = 1,
-    MOD_CTRL = 2,
-    MOD_ALT = 4,
+    MODIFIER_SHIFT = 1,
+    MODIFIER_CTRL = 2,
+    MODIFIER_ALT = 4,
 };
 
 enum PointerButton : uint16_t {

@@ -63,15 +63,15 @@ TEST_F(InputEvents, EachCallBecomesItsRecordInDrawingAreaPixels)
     };
     // At display scale 2 in an 800 x 401 framebuffer.
     const Case cases[] = {
-        {"key down", [] { KeyDownEvent('A', MOD_SHIFT | MOD_ALT); }, Rec(1, 5, 0x41, 0, 0)},
-        {"key up", [] { KeyUpEvent(0x70, MOD_CTRL); }, Rec(2, 2, 0x70, 0, 0)},
+        {"key down", [] { KeyDownEvent('A', MODIFIER_SHIFT | MODIFIER_ALT); }, Rec(1, 5, 0x41, 0, 0)},
+        {"key up", [] { KeyUpEvent(0x70, MODIFIER_CTRL); }, Rec(2, 2, 0x70, 0, 0)},
         {"text", [] { TextEvent(0x20AC, 0); }, Rec(3, 0, 0x20AC, 0, 0)},
-        {"pointer", [] { PointerMovedEvent(301, 21, 5, MOD_SHIFT); }, Rec(4, 1, 5, 150, 10)},
+        {"pointer", [] { PointerMovedEvent(301, 21, 5, MODIFIER_SHIFT); }, Rec(4, 1, 5, 150, 10)},
         // Outside the window: -1 stays outside, rounded down.
         {"pointer left and above", [] { PointerMovedEvent(-1, -3, 0, 0); }, Rec(4, 0, 0, -1, -2)},
         {"pointer far away", [] { PointerMovedEvent(200000, -200000, 0, 0); }, Rec(4, 0, 0, 32767, -32768)},
         {"button down", [] { ButtonEvent(true, BUTTON_RIGHT, 10, 11, 0); }, Rec(5, 0, 2, 5, 5)},
-        {"button up", [] { ButtonEvent(false, BUTTON_MIDDLE, 0, 1, MOD_CTRL); }, Rec(6, 2, 3, 0, 0)},
+        {"button up", [] { ButtonEvent(false, BUTTON_MIDDLE, 0, 1, MODIFIER_CTRL); }, Rec(6, 2, 3, 0, 0)},
         {"wheel towards the user", [] { WheelEvent(-2, 0); }, Rec(7, 0, 0, 0, -2)},
         {"resized", [] { ResizedEvent(); }, Rec(8, 0, 0, 400, 200)},
         {"frame presented", [] { FrameCounter = 0x12345; FramePresented(); }, Rec(9, 0, 0x2345, 0, 0)},
@@ -98,12 +98,12 @@ TEST_F(InputEvents, OnlyAListeningProgramGetsEventsAndNeverCtrlC)
     EXPECT_EQ(FakeChild.input.size(), size_t(kHandshakeReplyBytes)) << "written before OP_INPUT_ON";
 
     ProgramSends(Cmd(OP_INPUT_ON));
-    KeyDownEvent('C', MOD_CTRL);
-    KeyDownEvent('C', MOD_CTRL | MOD_SHIFT);
-    TextEvent(3, MOD_CTRL);
-    KeyUpEvent('C', MOD_CTRL);
+    KeyDownEvent('C', MODIFIER_CTRL);
+    KeyDownEvent('C', MODIFIER_CTRL | MODIFIER_SHIFT);
+    TextEvent(3, MODIFIER_CTRL);
+    KeyUpEvent('C', MODIFIER_CTRL);
     TextEvent(0x1F600, 0);
-    KeyDownEvent('C', MOD_SHIFT);
+    KeyDownEvent('C', MODIFIER_SHIFT);
     EXPECT_EQ(Received(), std::vector<Record>{Rec(1, 1, 'C', 0, 0)});
 
     ProgramSends(Cmd(OP_INPUT_OFF));
@@ -185,7 +185,7 @@ TEST_F(InputEvents, WhatThePipeDoesNotTakeGoesInLaterFramesInOrder)
     std::vector<Record> sent;
     for (int frame = 0; frame < 40; ++frame) {
         FakeChild.inputRoom = uint32_t(frame % 5 == 0 ? 0 : 5);
-        KeyDownEvent(uint16_t(frame), MOD_SHIFT);
+        KeyDownEvent(uint16_t(frame), MODIFIER_SHIFT);
         sent.push_back(Rec(1, 1, uint16_t(frame), 0, 0));
         RunFrame();
     }

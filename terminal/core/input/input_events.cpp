@@ -45,7 +45,7 @@ void Report(uint8_t type, uint8_t modifiers, uint16_t code, int16_t x = 0, int16
 
 bool IsInterrupt(uint16_t virtualKey, uint8_t modifiers)
 {
-    return virtualKey == kKeyC && (modifiers & MOD_CTRL) != 0;
+    return virtualKey == kKeyC && (modifiers & MODIFIER_CTRL) != 0;
 }
 
 }  // namespace

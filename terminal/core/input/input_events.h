@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-// modifiers: MOD_SHIFT | MOD_CTRL | MOD_ALT, as held when the event happened.
+// modifiers: MODIFIER_SHIFT | MODIFIER_CTRL | MODIFIER_ALT, as held when the event happened.
 void KeyDownEvent(uint16_t virtualKey, uint8_t modifiers);
 void KeyUpEvent(uint16_t virtualKey, uint8_t modifiers);
 // A typed character; code points above 0xFFFF are not reported.

@@ -242,6 +242,8 @@ int ChildPipeFd(ChildStream stream)
 
 void WriteChildInput(const uint8_t* bytes, uint32_t count)
 {
+    // Only the reply comes here, the first write into the empty pipe: far below PIPE_BUF, so
+    // the non-blocking write takes it whole.
     if (Child.stdinWrite >= 0) {
         [[maybe_unused]] ssize_t written = write(Child.stdinWrite, bytes, count);
     }

@@ -119,13 +119,13 @@ uint8_t WireModifiers(uint16_t sdlKeymod)
 {
     uint8_t modifiers = 0;
     if (sdlKeymod & KMOD_SHIFT) {
-        modifiers |= MOD_SHIFT;
+        modifiers |= MODIFIER_SHIFT;
     }
     if (sdlKeymod & KMOD_CTRL) {
-        modifiers |= MOD_CTRL;
+        modifiers |= MODIFIER_CTRL;
     }
     if (sdlKeymod & KMOD_ALT) {
-        modifiers |= MOD_ALT;
+        modifiers |= MODIFIER_ALT;
     }
     return modifiers;
 }

@@ -7,7 +7,7 @@
 // The virtual-key code of an SDL keycode; 0 for a key Windows has no clear code for.
 uint16_t VirtualKey(int32_t sdlKeycode);
 
-// SDL's KMOD_* bits as MOD_SHIFT | MOD_CTRL | MOD_ALT; left and right count alike.
+// SDL's KMOD_* bits as MODIFIER_SHIFT | MODIFIER_CTRL | MODIFIER_ALT; left and right count alike.
 uint8_t WireModifiers(uint16_t sdlKeymod);
 
 // The characters of one SDL text event (UTF-8) that a program is told of: code points up to

@@ -172,7 +172,7 @@ void ReportKey(const SDL_KeyboardEvent& key)
     const uint16_t virtualKey = VirtualKey(key.keysym.sym);
     const uint8_t modifiers = WireModifiers(key.keysym.mod);
     Host.modifiers = modifiers;
-    if (key.type == SDL_KEYDOWN && virtualKey == 'C' && (modifiers & MOD_CTRL)) {
+    if (key.type == SDL_KEYDOWN && virtualKey == 'C' && (modifiers & MODIFIER_CTRL)) {
         Host.interruptKeyHeld = true;
         return;
     }

@@ -2,7 +2,6 @@
 // placed in a kill-on-close job before it runs, polled without ever blocking.
 #include "backend.h"
 #include "seams/child.h"
-// Before windows.h, whose hot-key macros (MOD_SHIFT ...) would break the header's modifiers.
 #include "quorvane_protocol.h"
 
 #include <windows.h>

@@ -1,12 +1,8 @@
 #include "input_codes.h"
 
-// Before windows.h: its hot-key macros MOD_SHIFT and MOD_ALT (with other values) would break
-// the header's modifiers, and are dropped after it so that these names are the wire's.
 #include "quorvane_protocol.h"
 
 #include <windows.h>
-#undef MOD_SHIFT
-#undef MOD_ALT
 
 uint16_t VirtualKey(uintptr_t wParam)
 {
@@ -17,8 +13,8 @@ uint8_t WireModifiers()
 {
     // The high bit of GetKeyState: held when the message now being handled was sent.
     const auto held = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
-    return uint8_t((held(VK_SHIFT) ? MOD_SHIFT : 0) | (held(VK_CONTROL) ? MOD_CTRL : 0) |
-                   (held(VK_MENU) ? MOD_ALT : 0));
+    return uint8_t((held(VK_SHIFT) ? MODIFIER_SHIFT : 0) | (held(VK_CONTROL) ? MODIFIER_CTRL : 0) |
+                   (held(VK_MENU) ? MODIFIER_ALT : 0));
 }
 
 uint16_t TypedCodePoint(uintptr_t wParam)

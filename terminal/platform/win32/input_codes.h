@@ -6,7 +6,7 @@
 // The virtual-key code of a key message's wParam; 0 for a key without one (0xFF).
 uint16_t VirtualKey(uintptr_t wParam);
 
-// The modifiers held as of the message being handled: MOD_SHIFT | MOD_CTRL | MOD_ALT.
+// The modifiers held as of the message being handled: MODIFIER_SHIFT | MODIFIER_CTRL | MODIFIER_ALT.
 uint8_t WireModifiers();
 
 // The code point of a WM_CHAR unit that a program is told of; 0 for control characters and

@@ -249,7 +249,7 @@ void ReportKey(const MSG& message)
     const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     const uint16_t virtualKey = VirtualKey(message.wParam);
     const uint8_t modifiers = WireModifiers();
-    if (down && virtualKey == 'C' && (modifiers & MOD_CTRL)) {
+    if (down && virtualKey == 'C' && (modifiers & MODIFIER_CTRL)) {
         Window.interruptKeyHeld = true;
         return;
     }

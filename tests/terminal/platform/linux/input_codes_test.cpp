@@ -72,10 +72,10 @@ TEST(WireModifiers, LeftAndRightCountAliasAndLocksAreIgnored)
         uint8_t wire;
     } cases[] = {
         {KMOD_NONE, 0},
-        {KMOD_LSHIFT, MOD_SHIFT},
-        {KMOD_RSHIFT, MOD_SHIFT},
-        {KMOD_LCTRL | KMOD_RALT, MOD_CTRL | MOD_ALT},
-        {KMOD_SHIFT | KMOD_CTRL | KMOD_ALT, MOD_SHIFT | MOD_CTRL | MOD_ALT},
+        {KMOD_LSHIFT, MODIFIER_SHIFT},
+        {KMOD_RSHIFT, MODIFIER_SHIFT},
+        {KMOD_LCTRL | KMOD_RALT, MODIFIER_CTRL | MODIFIER_ALT},
+        {KMOD_SHIFT | KMOD_CTRL | KMOD_ALT, MODIFIER_SHIFT | MODIFIER_CTRL | MODIFIER_ALT},
         {KMOD_NUM | KMOD_CAPS | KMOD_GUI | KMOD_MODE, 0},
     };
     for (const auto& c : cases) {

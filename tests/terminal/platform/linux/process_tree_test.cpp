@@ -288,12 +288,17 @@ TEST_P(ProcessTree, TheGuardianEndsTheTreeWhenItsTerminalIsKilled)
     char* argv[] = {const_cast<char*>(QV_TREE_KEEPER), const_cast<char*>(keeping), const_cast<char*>(line.c_str()),
                     nullptr};
     ASSERT_EQ(posix_spawn(&keeper, QV_TREE_KEEPER, nullptr, nullptr, argv, environ), 0);
+    // Seen once is enough: a process's arguments read empty for a moment while it execs
+    // (setsid becoming sleep), so a second look could miss one that is there.
+    bool leftSeen = false, stayedSeen = false;
     const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while ((Marked(left).empty() || Marked(stayed).empty()) && Clock::now() < deadline) {
+    while (!(leftSeen && stayedSeen) && Clock::now() < deadline) {
+        leftSeen = leftSeen || !Marked(left).empty();
+        stayedSeen = stayedSeen || !Marked(stayed).empty();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_FALSE(Marked(left).empty());
-    ASSERT_FALSE(Marked(stayed).empty());
+    ASSERT_TRUE(leftSeen);
+    ASSERT_TRUE(stayedSeen);
     kill(keeper, SIGKILL);
     waitpid(keeper, nullptr, 0);
     keeper = 0;

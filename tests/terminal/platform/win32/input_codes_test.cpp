@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#undef MOD_SHIFT
-#undef MOD_ALT
 
 #include <vector>
 
@@ -61,10 +59,10 @@ TEST(WireModifiers, HeldKeysGiveTheWireBits)
         uint8_t wire;
     } cases[] = {
         {{}, 0},
-        {{VK_SHIFT}, MOD_SHIFT},
-        {{VK_CONTROL}, MOD_CTRL},
-        {{VK_MENU}, MOD_ALT},
-        {{VK_SHIFT, VK_CONTROL, VK_MENU}, MOD_SHIFT | MOD_CTRL | MOD_ALT},
+        {{VK_SHIFT}, MODIFIER_SHIFT},
+        {{VK_CONTROL}, MODIFIER_CTRL},
+        {{VK_MENU}, MODIFIER_ALT},
+        {{VK_SHIFT, VK_CONTROL, VK_MENU}, MODIFIER_SHIFT | MODIFIER_CTRL | MODIFIER_ALT},
         {{VK_CAPITAL, VK_LWIN}, 0},
     };
     for (const auto& c : cases) {
