@@ -11,7 +11,7 @@ void ShowStartupError(const char* text);
 
 // The 800 x 400 resizable window, shown; false after showing the error box.
 bool OpenWindow();
-// The framebuffer at the window's first size; false when it cannot be made.
+// The framebuffer at the window's size; false, after the error box, when it cannot be made.
 bool CreateWindowFramebuffer();
 // Every queued window message, keys handed to the core; false once the window asked to close.
 bool PassMessages();

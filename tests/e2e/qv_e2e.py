@@ -14,6 +14,7 @@ Command line of every test script (unittest's own options, or a Wine scenario's 
 """
 import argparse
 import ctypes
+import fcntl
 import os
 import shutil
 import signal
@@ -21,6 +22,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -154,6 +156,13 @@ def rss_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     return 0
+
+
+def sanitized(pid):
+    """Whether the process runs with AddressSanitizer, which keeps freed memory in quarantine
+    and ends the process where an allocation would fail."""
+    with open(f"/proc/{pid}/maps") as f:
+        return "libasan" in f.read()
 
 
 def end_leftovers():
@@ -393,7 +402,7 @@ class Session:
     patience = 5  # seconds a wait for the screen takes at most unless told otherwise
     typing_delay = 15  # milliseconds between typed keys
 
-    def __init__(self, name, cwd=None, env=None, launch=True):
+    def __init__(self, name, cwd=None, env=None, launch=True, unread_stdout=False):
         self.name = name
         self.dir = tempfile.mkdtemp(prefix=name + "-", dir=CONFIG.work)
         self.cwd = cwd or os.path.join(self.dir, "cwd")
@@ -401,6 +410,9 @@ class Session:
         self.audio = os.path.join(self.dir, "audio.raw")
         self.extra_env = env or {}
         self.launch_at_start = launch
+        # Terminal's standard output a pipe whose reader never reads, instead of a file.
+        self.unread_stdout = unread_stdout
+        self.unread = None
         self.xvfb = self.terminal = None
         self.window = None
         self.started_at = None
@@ -421,6 +433,9 @@ class Session:
             self.terminal.wait()
         self.stop_host()
         end_leftovers()
+        if self.unread is not None:
+            os.close(self.unread)
+            self.unread = None
         if self.xvfb is not None:
             self.xvfb.kill()
             self.xvfb.wait()
@@ -479,10 +494,16 @@ class Session:
         self.stderr_path = os.path.join(self.dir, "stderr.txt")
         self.started_at = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.terminal = subprocess.Popen(self.terminal_command(), cwd=self.cwd,
-                                             env={**self.environment(), **extra_env},
-                                             stdout=out, stderr=err, stdin=subprocess.DEVNULL,
-                                             preexec_fn=die_with_parent)
+            if self.unread_stdout:
+                self.unread, out = os.pipe()
+            try:
+                self.terminal = subprocess.Popen(self.terminal_command(), cwd=self.cwd,
+                                                 env={**self.environment(), **extra_env},
+                                                 stdout=out, stderr=err, stdin=subprocess.DEVNULL,
+                                                 preexec_fn=die_with_parent)
+            finally:
+                if self.unread_stdout:
+                    os.close(out)
 
     def start_terminal(self):
         self.launch()
@@ -625,6 +646,10 @@ class Session:
     def wait_exit(self, timeout=None):
         return self.terminal.wait(timeout=timeout or max(10, self.patience))
 
+    def unread_bytes(self):
+        """Bytes waiting in the unread standard output pipe."""
+        return struct.unpack("i", fcntl.ioctl(self.unread, termios.FIONREAD, b"\0\0\0\0"))[0]
+
     def stdout_text(self):
         with open(self.stdout_path, "rb") as f:
             return f.read()
@@ -653,8 +678,8 @@ class WineSession(Session):
     patience = 40
     typing_delay = 30
 
-    def __init__(self, name, env=None, launch=True):
-        super().__init__(name, cwd=CONFIG.bin, env=env, launch=launch)
+    def __init__(self, name, env=None, launch=True, unread_stdout=False):
+        super().__init__(name, cwd=CONFIG.bin, env=env, launch=launch, unread_stdout=unread_stdout)
         self.home = os.path.join(self.dir, "home")
         os.makedirs(self.home)
         with open(os.path.join(self.home, ".asoundrc"), "w") as conf:
@@ -729,8 +754,8 @@ class TerminalCase(unittest.TestCase):
     """A test with one Terminal; self.console follows what its console must hold, and
     self.masks the screen rectangles whose content the build chooses (the build time)."""
 
-    def start(self, name):
-        s = Session(name).enter(self)
+    def start(self, name, **session):
+        s = Session(name, **session).enter(self)
         self.console = banner() + prompt(s.cwd)
         self.masks = []
         s.wait_console(self.console)

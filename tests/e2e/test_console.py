@@ -1,6 +1,9 @@
 """The console of the real Terminal: start-up, the line editor, the built-ins and children's
 text output, each checked against the expected console picture pixel by pixel."""
 import os
+import resource
+import signal
+
 import qv_e2e
 from qv_e2e import CELL_H, CELL_W, TerminalCase, prompt
 
@@ -13,6 +16,24 @@ def about_masks(console_before):
     first_row = console_before.count(b"\n")
     return [(column * CELL_W, (first_row + row) * CELL_H, 800, CELL_H)
             for row, column in ABOUT_FREE_ROWS]
+
+
+def vm_size(pid):
+    """Bytes of address space the process has mapped."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmSize:"):
+                return int(line.split()[1]) * 1024
+    raise AssertionError(f"no VmSize for {pid}")
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def children(pid):
+    return [p for p in qv_e2e.all_pids() if (qv_e2e.proc_stat(p) or ("", 0))[1] == pid]
 
 
 class Console(TerminalCase):
@@ -32,6 +53,29 @@ class Console(TerminalCase):
         s.wait_console(self.console, size=(1000, 600))
         s.x(["xdotool", "windowsize", str(s.window), "300", "100"])
         s.wait_console(self.console, size=(300, 100))
+
+    def test_a_size_without_memory_for_its_framebuffer_says_so_and_the_terminal_runs_on(self):
+        s = self.start("nomemory")
+        pid = s.terminal.pid
+        if qv_e2e.sanitized(pid):
+            self.skipTest("AddressSanitizer ends the process when an allocation fails")
+        before = set(children(pid))
+        limits = resource.prlimit(pid, resource.RLIMIT_AS)
+        # Room for a little more than Terminal maps now, not for a 4000 x 3000 framebuffer.
+        resource.prlimit(pid, resource.RLIMIT_AS, (vm_size(pid) + (16 << 20), limits[1]))
+        try:
+            s.x(["xdotool", "windowsize", str(s.window), "4000", "3000"])
+            qv_e2e.wait_until(lambda: b"Quorvane I - Error: Failed to allocate framebuffer\n" in
+                              read_file(s.stderr_path), 5, "the message on standard error")
+        finally:
+            resource.prlimit(pid, resource.RLIMIT_AS, limits)
+        # SDL shows the box from a forked process, which inherited the tight limit and cannot
+        # open its window; ending it stands in for its OK button, which the terminal waits for.
+        for box in qv_e2e.wait_until(lambda: set(children(pid)) - before, 5, "the box's process"):
+            os.kill(box, signal.SIGKILL)
+        s.x(["xdotool", "windowsize", str(s.window), "800", "400"])
+        s.wait_console(self.console)
+        self.run_line(s, "echo still here", b"still here\n")
 
     def test_typing_backspace_and_history(self):
         s = self.start("editor")
@@ -78,6 +122,15 @@ class Console(TerminalCase):
         # A command that writes nothing and one that fails in the shell.
         self.run_line(s, "true", b"")
         self.run_line(s, "no-such-program-qv", b"/bin/sh: 1: no-such-program-qv: not found\n")
+
+    def test_cd_into_a_file_fails_like_a_missing_path_and_commands_still_run(self):
+        s = self.start("cdfile")
+        afile = os.path.join(s.cwd, "afile")
+        with open(afile, "w") as f:
+            f.write("not a directory\n")
+        for line in ("cd afile", "cd " + afile):
+            self.run_line(s, line, b"The system cannot find the path specified.\n")
+        self.run_line(s, "echo after", b"after\n")
 
     def test_failed_launch_quotes_the_line(self):
         s = self.start("launch")

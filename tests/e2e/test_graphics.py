@@ -6,7 +6,18 @@ import time
 
 import qv_e2e
 from client_pictures import BLUE, GREEN, RED, WHITE, draw_scene, scale_scene
-from qv_e2e import Canvas, TerminalCase, prompt
+from qv_e2e import Canvas, TerminalCase, prompt, rss_kib
+
+# A program that resizes the window back and forth between a large size and a tiny one, then
+# ends; the window keeps the tiny size.
+FLIP_FLOPS = """import struct, sys
+out = sys.stdout.buffer
+out.write(b"\\x01")
+out.flush()
+sys.stdin.buffer.read(8)
+out.write((struct.pack("<BHH", 7, 1000, 800) + struct.pack("<BHH", 7, 16, 16)) * %d)
+out.flush()
+"""
 
 
 class Graphics(TerminalCase):
@@ -101,6 +112,21 @@ class Graphics(TerminalCase):
         want.fill(0, 0, 400, 400, GREEN)
         s.wait_picture([want.image()], "the second frame whole")
         self.end_client(s)
+
+    def test_resizing_back_and_forth_gives_the_memory_back(self):
+        s = self.start("flipflops")
+        if qv_e2e.sanitized(s.terminal.pid):
+            self.skipTest("AddressSanitizer keeps freed memory in quarantine")
+        with open(os.path.join(s.cwd, "flips.py"), "w") as f:
+            f.write(FLIP_FLOPS % 200)
+        before = rss_kib(s.terminal.pid)
+        s.line("python3 flips.py")
+        self.console += b"python3 flips.py\n\n" + prompt(s.cwd)
+        s.wait_console(self.console, size=(16, 16), timeout=120)
+        after = rss_kib(s.terminal.pid)
+        print(f"\nflip-flops: resident {before // 1024} MiB before, {after // 1024} MiB after")
+        # A 1000 x 800 framebuffer is about 3 MiB: none of them may stay behind.
+        self.assertLess(after, before + 2048)
 
 
 if __name__ == "__main__":

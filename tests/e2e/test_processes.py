@@ -18,6 +18,19 @@ def marker():
     return "%d.%06d" % (300 + random.randrange(100), random.randrange(10 ** 6))
 
 
+# A graphics program that plays the same tone over and over, each a line of the log.
+TONE_FLOOD = """import sys
+out = sys.stdout.buffer
+out.write(b"\\x01")
+out.flush()
+sys.stdin.buffer.read(8)
+tones = bytes([0x20, 0, 1, 0xB9, 0x01]) * 10000
+while True:
+    out.write(tones)
+    out.flush()
+"""
+
+
 class Processes(TerminalCase):
     def test_background_and_double_forked_processes_end_with_the_command(self):
         s = self.start("orphans")
@@ -67,6 +80,34 @@ class Processes(TerminalCase):
         self.assertLess(rss, 1024 * 1024, "more than 1 GiB resident after 3 s of yes")
         s.line("cls")
         s.wait_console(b"\n" + prompt(s.cwd))
+
+    def test_a_log_nobody_reads_holds_up_neither_ctrl_c_nor_the_close(self):
+        for ending in ("ctrl+c", "close"):
+            with self.subTest(ending=ending):
+                s = self.start("unread", unread_stdout=True)
+                with open(os.path.join(s.cwd, "tones.py"), "w") as f:
+                    f.write(TONE_FLOOD)
+                line = "python3 tones.py"
+                s.line(line)
+                # The pipe is full (it takes no more, well before 64 KiB when the writes are
+                # small): from here on every log write would wait for ever.
+                readings = [-1]
+
+                def full():
+                    time.sleep(0.5)
+                    readings.append(s.unread_bytes())
+                    return readings[-1] == readings[-2] and readings[-1] > 32768
+
+                wait_until(full, 10, "the log pipe to fill")
+                if ending == "ctrl+c":
+                    s.key("ctrl+c")
+                    self.console += line.encode() + b"\n^C\n" + prompt(s.cwd)
+                    s.wait_console(self.console)
+                    self.run_line(s, "echo after", b"after\n")
+                else:
+                    s.close_window()
+                    self.assertEqual(s.wait_exit(timeout=5), 0)
+                self.assertEqual(processes_with_args("python3", "tones.py"), [])
 
     def start_clear_flood(self, name):
         """A graphics client sending OP_CLEAR without pause, its flood well under way."""

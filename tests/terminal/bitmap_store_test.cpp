@@ -208,3 +208,35 @@ TEST_F(BitmapStoreTest, TheTotalBoundRefusesALoadAndKeepsTheOldEntry)
     Store(9, 5, 5, Pattern(5, 5));
     EXPECT_NE(FindBitmap(9), nullptr);
 }
+
+// A load the store refuses is logged as refused and never as loaded, whether its pixels came
+// through the buffer or were staged outside it; an accepted load keeps its line.
+TEST_F(BitmapStoreTest, OnlyAStoredLoadIsLoggedAsLoaded)
+{
+    struct Case {
+        const char* what;
+        size_t stageFrom;
+        size_t bound;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"buffered, accepted", kStagedLoadFrom, kBitmapStoreBound, "Load Bitmap 4 WIDTH 2 HEIGHT 2 SIZE 16"},
+        {"staged, accepted", 8, kBitmapStoreBound, "Load Bitmap 4 WIDTH 2 HEIGHT 2 SIZE 16"},
+        {"buffered, refused", kStagedLoadFrom, 15, "Bitmap 4 of 16 bytes refused: the bitmaps would exceed 15 bytes\n"},
+        {"staged, refused", 8, 15, "Bitmap 4 of 16 bytes refused: the bitmaps would exceed 15 bytes\n"},
+    };
+    const Bytes load = LoadCmd(2, 2, {1, 2, 3, 4});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        SetStagedLoadFrom(c.stageFrom);
+        SetBitmapStoreBound(c.bound);
+        testing::internal::CaptureStdout();
+        // Two pieces, so that a staged load really goes through the staging.
+        RunPass(Cat({Cmd(OP_SELECT_BITMAP, {4}), Bytes(load.begin(), load.begin() + 9)}));
+        RunPass(Bytes(load.begin() + 9, load.end()));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+        EXPECT_EQ(FindBitmap(4) != nullptr, c.bound == kBitmapStoreBound);
+    }
+    SetStagedLoadFrom(kStagedLoadFrom);
+}

@@ -1,12 +1,12 @@
 #include "console/command_lifecycle.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
 #include "console/console_text.h"
 #include "console/working_directory.h"
 #include "input/input_events.h"
+#include "log/log.h"
 #include "seams/child.h"
 #include "seams/window.h"
 #include "stream/bitmap_store.h"
@@ -195,7 +195,7 @@ void FinishCommand()
     CloseChildPipes();
     AppendConsole("\n");
     AppendPrompt();
-    std::fputs("\n", stdout);
+    LogBytes("\n", 1);
     PromptDue = false;
     CommandRunning = false;
     GraphicsMode = false;

@@ -1,7 +1,6 @@
 #include "console/working_directory.h"
 
-#include <cstdio>
-
+#include "log/log.h"
 #include "seams/files.h"
 
 PathPieces WorkingDirectory;
@@ -16,9 +15,8 @@ char Separator()
 // The diagnostic log on the host's standard output, byte for byte.
 void LogPiece(const std::string& piece)
 {
-    std::fputs("dir=", stdout);
-    std::fwrite(piece.data(), 1, piece.size(), stdout);
-    std::fputc('\n', stdout);
+    const std::string line = "dir=" + piece + "\n";
+    LogBytes(line.data(), line.size());
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "frame/frame.h"
 
-#include <cstdio>
-
 #include "audio/psg.h"
 #include "console/command_lifecycle.h"
 #include "console/console_text.h"
 #include "console/line_editor.h"
 #include "console/working_directory.h"
 #include "input/event_queue.h"
+#include "log/log.h"
+#include "log/log_writer.h"
 #include "raster/framebuffer.h"
+#include "seams/standard_output.h"
 #include "stream/command_buffer.h"
 #include "stream/interpreter.h"
 
@@ -30,16 +31,20 @@ void StartTerminal(const std::string& startDirectory, uint32_t noiseSeed)
 {
     // Seeded before the reset makes the pitch non-zero, so the mixer never reads it earlier.
     NoiseSeed.store(noiseSeed, std::memory_order_relaxed);
+    // A reader that never reads, or a flood of log lines, must not hold the frames up.
+    WriteLogThrough(StartLogWriter(WriteStandardOutput));
+    BoundLogPerFrame(kLogEntriesPerFrame);
     ResetGraphicsState();
     SetWorkingDirectory(startDirectory);
     AppendBanner();
     AppendPrompt();
-    std::printf("Quorvane I launched.");
+    LogPrint("Quorvane I launched.");
 }
 
 void RunFrame()
 {
     FrameWorkLeft = kFrameWorkBudget;
+    StartLogFrame();
     ReleaseIdleCommandMemory();
     // What a program's full pipe did not take of its events goes as it reads.
     SendQueuedEvents();

@@ -22,7 +22,8 @@ int64_t ChildBytesAvailable(ChildStream stream);
 // Reads up to capacity bytes (only after ChildBytesAvailable reported some); <= 0 on failure.
 int64_t ReadChild(ChildStream stream, uint8_t* buffer, uint32_t capacity);
 
-// Writes to the child's standard input and flushes; the result is not examined.
+// Writes to the child's standard input without waiting for the child to read it (no flush:
+// on a pipe that waits for the reader); the result is not examined.
 void WriteChildInput(const uint8_t* bytes, uint32_t count);
 
 // Writes what the child's standard input takes now, never waiting for the child to read:

@@ -2,11 +2,11 @@
 #include "stream/bitmap_store.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 
+#include "log/log.h"
 #include "raster/framebuffer.h"
 
 namespace {
@@ -24,7 +24,7 @@ bool Admit(uint32_t id, size_t size)
     const auto old = store.find(id);
     const size_t oldSize = old == store.end() ? 0 : old->second.pixels.size();
     if (storedBytes - oldSize + size > storeBound) {
-        std::printf("Bitmap %u of %llu bytes refused: the bitmaps would exceed %llu bytes\n",
+        LogPrint("Bitmap %u of %llu bytes refused: the bitmaps would exceed %llu bytes\n",
                     unsigned(id), (unsigned long long)size, (unsigned long long)storeBound);
         return false;
     }
@@ -39,16 +39,16 @@ void Account(size_t oldSize, size_t size)
 
 void RefuseForMemory(uint32_t id, size_t size)
 {
-    std::printf("Bitmap %u of %llu bytes refused: out of memory\n", unsigned(id), (unsigned long long)size);
+    LogPrint("Bitmap %u of %llu bytes refused: out of memory\n", unsigned(id), (unsigned long long)size);
 }
 
 }  // namespace
 
-void StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* bytes)
+bool StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* bytes)
 {
     const size_t size = size_t(width) * height * 4;
     if (!Admit(id, size)) {
-        return;
+        return false;
     }
     const auto old = store.find(id);
     if (old != store.end() && old->second.pixels.size() == size) {
@@ -57,33 +57,35 @@ void StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* by
         if (size > 0) {
             std::memcpy(old->second.pixels.data(), bytes, size);
         }
-        return;
+        return true;
     }
     std::vector<uint8_t> pixels;
     try {
         pixels.assign(bytes, bytes + size);
-        AdoptBitmap(id, width, height, pixels);
     } catch (const std::bad_alloc&) {
         RefuseForMemory(id, size);
+        return false;
     }
+    return AdoptBitmap(id, width, height, pixels);
 }
 
-void AdoptBitmap(uint32_t id, uint16_t width, uint16_t height, std::vector<uint8_t>& pixels)
+bool AdoptBitmap(uint32_t id, uint16_t width, uint16_t height, std::vector<uint8_t>& pixels)
 {
     if (!Admit(id, pixels.size())) {
-        return;
+        return false;
     }
     Bitmap* entry = nullptr;
     try {
         entry = &store[id];
     } catch (const std::bad_alloc&) {
         RefuseForMemory(id, pixels.size());
-        return;
+        return false;
     }
     Account(entry->pixels.size(), pixels.size());
     entry->width = width;
     entry->height = height;
     entry->pixels.swap(pixels);
+    return true;
 }
 
 void BlitBitmap(uint32_t id, int32_t x, int32_t y)

@@ -16,13 +16,13 @@ constexpr size_t kBitmapStoreBound = size_t{512} << 20;
 // Copies width*height*4 bytes and stores them under id, replacing what was there; a bitmap of
 // the same size is overwritten in its own storage. Refused, with a line on stdout and the old
 // entry kept, when the store would then hold more than its bound (the replaced pixels do not
-// count) or the memory cannot be had.
-void StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* bytes);
+// count) or the memory cannot be had. True when stored.
+bool StoreBitmap(uint32_t id, uint16_t width, uint16_t height, const uint8_t* bytes);
 
 // Stores pixels (width*height*4 bytes) under id without copying them, by the same rules; the
 // storage it replaces comes back in pixels (empty when there was none). When refused, pixels
-// is left as it was.
-void AdoptBitmap(uint32_t id, uint16_t width, uint16_t height, std::vector<uint8_t>& pixels);
+// is left as it was. True when stored.
+bool AdoptBitmap(uint32_t id, uint16_t width, uint16_t height, std::vector<uint8_t>& pixels);
 
 // Straight copy (alpha included, no blending) with the top-left corner at (x, y): bitmap
 // pixel (c, r) lands on (x + c, y + r) when that lies inside the framebuffer. The pen does

@@ -8,10 +8,10 @@
 #include "stream/intake.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <new>
 
+#include "log/log.h"
 #include "stream/command_buffer.h"
 #include "stream/command_length.h"
 #include "stream/interpreter.h"
@@ -94,9 +94,9 @@ void BreakHeldFrame()
     if (!holding) {
         return;
     }
-    std::printf("Synchronized frame reached the command buffer bound before its end: "
-                "%llu bytes run without waiting for it\n",
-                (unsigned long long)(frontier - heldFrom));
+    LogPrint("Synchronized frame reached the command buffer bound before its end: "
+             "%llu bytes run without waiting for it\n",
+             (unsigned long long)(frontier - heldFrom));
     frames.push_back({heldFrom, frontier, false});
     holding = false;
 }
@@ -119,7 +119,7 @@ void DropPendingCommand(uint64_t length, const char* why)
     }
     discardLeft = length - received;
     TruncateCommandBytes(frontier);
-    std::printf("Command 0x%02X of %llu bytes dropped: %s\n", opcode, (unsigned long long)length,
+    LogPrint("Command 0x%02X of %llu bytes dropped: %s\n", opcode, (unsigned long long)length,
                 why);
 }
 
@@ -185,7 +185,7 @@ size_t DropForLackOfMemory(size_t take)
         DropPendingCommand(length, "out of memory");
         return 0;
     }
-    std::printf("Command buffer out of memory: %llu bytes dropped\n", (unsigned long long)take);
+    LogPrint("Command buffer out of memory: %llu bytes dropped\n", (unsigned long long)take);
     return take;
 }
 
@@ -221,7 +221,7 @@ size_t BufferSomeBytes(const uint8_t* bytes, size_t count)
     const size_t take = std::min({count, RoomUnderBound(), kAppendStep});
     if (take == 0) {
         // Only when the bound was lowered below a command already waiting; never loop on it.
-        std::printf("Command buffer full: %llu bytes dropped\n", (unsigned long long)count);
+        LogPrint("Command buffer full: %llu bytes dropped\n", (unsigned long long)count);
         return count;
     }
     if (Staging()) {

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <vector>
 
 #include "audio/psg.h"
 #include "input/input_events.h"
+#include "log/log.h"
 #include "raster/font.h"
 #include "raster/raster.h"
 #include "stream/bitmap_store.h"
@@ -31,9 +31,10 @@ void SelectBitmap(const uint8_t* p)
     Graphics.selectedBitmap = p[1];
 }
 
+// Only a stored bitmap is logged as loaded: the store has already said why it refused one.
 void LogLoad(uint32_t id, uint16_t width, uint16_t height)
 {
-    std::printf("Load Bitmap %d WIDTH %d HEIGHT %d SIZE %d", int(id), int(width), int(height),
+    LogPrint("Load Bitmap %d WIDTH %d HEIGHT %d SIZE %d", int(id), int(width), int(height),
                 int(uint64_t(width) * height * 4));
 }
 
@@ -41,8 +42,9 @@ void LoadBitmap(const uint8_t* p)
 {
     const uint16_t width = ReadU16(p + 1);
     const uint16_t height = ReadU16(p + 3);
-    StoreBitmap(Graphics.selectedBitmap, width, height, p + 5);
-    LogLoad(Graphics.selectedBitmap, width, height);
+    if (StoreBitmap(Graphics.selectedBitmap, width, height, p + 5)) {
+        LogLoad(Graphics.selectedBitmap, width, height);
+    }
 }
 
 // A load whose pixels arrived outside the buffer: they move into the store without a copy, and
@@ -51,9 +53,11 @@ void LoadStagedBitmap(const uint8_t* p, std::vector<uint8_t>& pixels)
 {
     const uint16_t width = ReadU16(p + 1);
     const uint16_t height = ReadU16(p + 3);
-    AdoptBitmap(Graphics.selectedBitmap, width, height, pixels);
+    const bool stored = AdoptBitmap(Graphics.selectedBitmap, width, height, pixels);
     RecycleLoadStorage(pixels);
-    LogLoad(Graphics.selectedBitmap, width, height);
+    if (stored) {
+        LogLoad(Graphics.selectedBitmap, width, height);
+    }
 }
 
 void Resize(const uint8_t* p)
@@ -116,7 +120,7 @@ void Tone(const uint8_t* p)
         Channels[channel].waveform.store(waveform, std::memory_order_relaxed);
         Channels[channel].frequency.store(frequency, std::memory_order_relaxed);
     }
-    std::printf("Channel %d WAVEFORM %d FREQ %d\n", int(channel), int(waveform), int(frequency));
+    LogPrint("Channel %d WAVEFORM %d FREQ %d\n", int(channel), int(waveform), int(frequency));
 }
 
 void Volume(const uint8_t* p)
@@ -126,7 +130,7 @@ void Volume(const uint8_t* p)
     if (channel < kPsgChannels) {
         Channels[channel].volume.store(volume, std::memory_order_relaxed);
     }
-    std::printf("CHANNE %d VOLUME %d\n", int(channel), int(volume));
+    LogPrint("CHANNE %d VOLUME %d\n", int(channel), int(volume));
 }
 
 void Execute(const uint8_t* p)

@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +58,24 @@ void UsableClientSize(int& width, int& height)
     height = std::min(height, std::max(1, usable.h - top - bottom));
 }
 
+// A new client size: a framebuffer for it (the start-up box when there is no memory for one,
+// and no pixels until the next size). When it shrinks, the larger one's memory goes back to
+// the system: glibc keeps a freed block resident when it lies amid the heap (blocks under its
+// threshold, which grows with each large block freed, come from there), so a window resized
+// back and forth kept its largest framebuffers. Only then: giving memory back and faulting it
+// in again costs several times what a resize costs otherwise.
+void TakeClientSize(int width, int height)
+{
+    const bool shrinks = int64_t(width) * height < int64_t(Host.clientWidth) * Host.clientHeight;
+    Host.clientWidth = width;
+    Host.clientHeight = height;
+    std::vector<uint32_t>().swap(Host.scratch);
+    CreateWindowFramebuffer();
+    if (shrinks) {
+        malloc_trim(0);
+    }
+}
+
 // Window events: size, minimise, restore. Returns true for a close request.
 bool HandleWindowEvent(const SDL_Event& event)
 {
@@ -74,9 +93,7 @@ bool HandleWindowEvent(const SDL_Event& event)
         if (event.window.data1 == Host.clientWidth && event.window.data2 == Host.clientHeight) {
             break;
         }
-        Host.clientWidth = event.window.data1;
-        Host.clientHeight = event.window.data2;
-        CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+        TakeClientSize(event.window.data1, event.window.data2);
         ResizedEvent();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -92,7 +109,7 @@ bool HandleWindowEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_RESTORED:
         if (Host.minimised) {
             Host.minimised = false;
-            CreateHeapFramebuffer(Host.clientWidth, Host.clientHeight);
+            TakeClientSize(Host.clientWidth, Host.clientHeight);
         }
         break;
     // Shown after the frame, not here: a size change in the same pass re-renders first.
@@ -365,9 +382,7 @@ void ResizeWindow(uint16_t width, uint16_t height)
     SDL_GetWindowSize(Host.window, &w, &h);
     // Like a window system's size notification: only a change re-creates the framebuffer.
     if (w != Host.clientWidth || h != Host.clientHeight) {
-        Host.clientWidth = w;
-        Host.clientHeight = h;
-        CreateHeapFramebuffer(w, h);
+        TakeClientSize(w, h);
         ResizedEvent();
     }
 }

@@ -161,9 +161,9 @@ void WriteChildInput(const uint8_t* bytes, uint32_t count)
     if (Child.stdinWrite == nullptr) {
         return;
     }
-    // The reply fits the empty pipe's buffer, so the write returns at once. No FlushFileBuffers:
-    // on a pipe it waits until the child has read, and a child that never reads its input
-    // would freeze the terminal; an anonymous pipe holds nothing back to flush anyway.
+    // The reply fits the empty pipe's buffer, so the write returns at once. Not flushed, on
+    // purpose: FlushFileBuffers on a pipe waits until the child has read, so a child that
+    // never reads its input froze the terminal; an anonymous pipe holds nothing back anyway.
     DWORD written = 0;
     WriteFile(Child.stdinWrite, bytes, count, &written, nullptr);
 }

@@ -3,6 +3,8 @@
 //   wine_client sleep   stays alive for five minutes (a child that outlives its command)
 //   wine_client spawn   starts "wine_client sleep" as its own child and ends at once
 //   wine_client noread  asks for graphics mode, never reads the reply, ends after a minute
+//   wine_client tones   asks for graphics mode, then plays one tone over and over until its
+//                       output is closed (each tone is a line of the terminal's log)
 #include "binary_stdio.h"
 #include "quorvane_protocol.h"
 
@@ -64,6 +66,22 @@ int helloWithoutReading()
     return 0;
 }
 
+int playTones()
+{
+    const uint8_t hello = OP_HELLO;
+    _write(1, &hello, 1);
+    uint8_t reply[8];
+    for (int got = 0, n = 0; got < 8 && (n = _read(0, reply + got, 8 - got)) > 0; got += n) {
+    }
+    std::vector<uint8_t> tones;
+    for (int i = 0; i < 10000; ++i) {
+        tones.insert(tones.end(), {OP_TONE, 0, 1, 0xB9, 0x01});
+    }
+    while (_write(1, tones.data(), unsigned(tones.size())) > 0) {
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +101,9 @@ int main(int argc, char** argv)
     if (mode == "noread") {
         return helloWithoutReading();
     }
-    fprintf(stderr, "usage: wine_client window|sleep|spawn|noread\n");
+    if (mode == "tones") {
+        return playTones();
+    }
+    fprintf(stderr, "usage: wine_client window|sleep|spawn|noread|tones\n");
     return 2;
 }

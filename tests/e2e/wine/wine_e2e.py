@@ -4,8 +4,8 @@ PYTHONPATH), whose drawing client and pictures they share with the Linux host's 
 
 usage: PYTHONPATH=tests/e2e wine_e2e.py --terminal BIN/Terminal.exe --bin BIN --work DIR SCENARIO
 (ctest sets PYTHONPATH)
-Scenarios: console, graphics, processes, demos, examples, no_audio, extensions. Exit 0 passed,
-1 failed, 77 skipped.
+Scenarios: console, graphics, processes, demos, examples, no_audio, extensions, log. Exit 0
+passed, 1 failed, 77 skipped.
 """
 import os
 import subprocess
@@ -39,6 +39,47 @@ def clear(s, prompt):
     s.wait_screen(lambda l: l[1].rstrip(CURSOR) == prompt, "cls")
 
 
+def run_cleared(s, prompt, line, next_prompt):
+    """Clears the screen, runs line at prompt and returns what it printed before the prompt
+    (right ends stripped, the empty line before the prompt included)."""
+    clear(s, prompt)
+    s.line(line)
+    lines = s.wait_prompt(next_prompt)
+    check(lines[1].rstrip(CURSOR) == prompt + line, f"echo of {line!r}: {lines[1]!r}")
+    end = max(i for i, l in enumerate(lines) if l.rstrip(CURSOR) == next_prompt)
+    return [l.rstrip() for l in lines[2:end]]
+
+
+def drive_root_and_files(s):
+    """cd .. from a drive's top folder reaches its root, where the prompt, cd and a child all
+    stand in C:\\; cd into a file fails like a missing path and leaves the shell usable."""
+    missing = ["The system cannot find the path specified.", ""]
+    out = run_cleared(s, "C:\\windows>", "cd ..", "C:\\>")
+    check(out == [""], f"cd .. to the root printed {out}")
+    out = run_cleared(s, "C:\\>", "cd", "C:\\>")
+    check(out == ["C:\\", ""], f"cd at the root printed {out}")
+    out = run_cleared(s, "C:\\>", "cmd /C cd", "C:\\>")
+    check(out == ["C:\\", ""], f"a child started at the root printed {out}")
+    out = run_cleared(s, "C:\\>", "cd ..", "C:\\>")
+    check(out == missing, f"cd .. above the root printed {out}")
+
+    # A file by absolute path, then by a relative one (the prefix's own win.ini).
+    afile = os.path.join(CONFIG.bin, "qv-afile")
+    with open(afile, "w") as f:
+        f.write("not a folder\n")
+    try:
+        out = run_cleared(s, "C:\\>", f"cd {windows_path(afile)}", "C:\\>")
+        check(out == missing, f"cd into a file by its full path printed {out}")
+    finally:
+        os.remove(afile)
+    out = run_cleared(s, "C:\\>", "cd windows", "C:\\windows>")
+    check(out == [""], f"cd windows from the root printed {out}")
+    out = run_cleared(s, "C:\\windows>", "cd win.ini", "C:\\windows>")
+    check(out == missing, f"cd into a file by a relative path printed {out}")
+    out = run_cleared(s, "C:\\windows>", "echo after", "C:\\windows>")
+    check(out == ["after", ""], f"a command after the failed cd printed {out}")
+
+
 def console(s):
     check(s.x(["xdotool", "getwindowname", s.window]).strip() == TITLE, "window title")
     check(s.window_size() == (800, 400), f"client area {s.window_size()}, not 800x400")
@@ -69,6 +110,7 @@ def console(s):
     s.line("cd Q:\\nowhere")
     lines = s.wait_prompt("C:\\windows>")
     check("The system cannot find the path specified." in lines, "failed cd message")
+    drive_root_and_files(s)
 
     clear(s, "C:\\windows>")
     # A cmd.exe built-in; its "\r\n" leaves a blank cell and then an empty line.
@@ -237,6 +279,36 @@ def processes_scenario(s):
     wait_until(clients_left, s.patience, "the client running", 0.1)
     s.close_window()
     check(s.wait_exit() == 0, "exit status with a child running")
+    wait_until(lambda: not clients_left(), s.patience, "no client left after closing", 0.1)
+
+
+def log_pipe_full(s):
+    """Waits until the unread log pipe takes no more (well before 64 KiB when the writes are
+    small): from then on every log write would wait for ever."""
+    readings = [-1]
+
+    def stalled():
+        time.sleep(0.5)
+        readings.append(s.unread_bytes())
+        return readings[-1] == readings[-2] and readings[-1] > 32768
+    wait_until(stalled, 30, "the log pipe to fill", 0)
+
+
+def unread_log(s):
+    """With the log on a pipe nobody reads, a tone flood still ends with Ctrl+C, a command
+    runs after it, and the window still closes."""
+    prompt = cd_to_bin(s)
+    s.line(f"{CLIENT} tones")
+    log_pipe_full(s)
+    s.key("ctrl+c")
+    lines = s.wait_prompt(prompt, timeout=10)
+    check(any(l.endswith("^C") for l in lines), "^C shown")
+    out = run_cleared(s, prompt, "echo after", prompt)
+    check(out == ["after", ""], f"a command after the flood printed {out}")
+    s.line(f"{CLIENT} tones")
+    log_pipe_full(s)
+    s.close_window()
+    check(s.wait_exit(10) == 0, "exit status after closing during the flood")
     wait_until(lambda: not clients_left(), s.patience, "no client left after closing", 0.1)
 
 
@@ -433,7 +505,8 @@ def extensions(s):
 
 
 SCENARIOS = {"console": console, "graphics": graphics, "processes": processes_scenario,
-             "demos": demos, "examples": examples, "no_audio": no_audio, "extensions": extensions}
+             "demos": demos, "examples": examples, "no_audio": no_audio, "extensions": extensions,
+             "log": unread_log}
 # Scenarios that start Terminal.exe themselves.
 LAUNCH_THEMSELVES = {"no_audio"}
 
@@ -454,7 +527,8 @@ def main():
         return 77
     qv_e2e.become_subreaper()
     try:
-        with WineSession(scenario, launch=scenario not in LAUNCH_THEMSELVES) as session:
+        with WineSession(scenario, launch=scenario not in LAUNCH_THEMSELVES,
+                         unread_stdout=scenario == "log") as session:
             SCENARIOS[scenario](session)
     except AssertionError as failure:
         print(f"FAILED {scenario}: {failure}")
