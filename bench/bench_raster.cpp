@@ -69,7 +69,8 @@ void BM_Clear(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
-    ReportRatio(state, "clear/fill", [] { FillFramebuffer(0xFF405060); }, PlainFill);
+    ReportRatio(
+        state, "clear/fill", [] { FillFramebuffer(0xFF405060); }, PlainFill);
 }
 
 void BM_EllipseHugeAtCentre(benchmark::State& state)
@@ -79,8 +80,9 @@ void BM_EllipseHugeAtCentre(benchmark::State& state)
         FillEllipse(kWidth / 2, kHeight / 2, 65535, 65535, 0xFF00FF00);
         benchmark::ClobberMemory();
     }
-    ReportRatio(state, "ellipse/clear", [] { FillEllipse(kWidth / 2, kHeight / 2, 65535, 65535, 0xFF00FF00); },
-                [] { FillFramebuffer(0xFF405060); });
+    ReportRatio(
+        state, "ellipse/clear", [] { FillEllipse(kWidth / 2, kHeight / 2, 65535, 65535, 0xFF00FF00); },
+        [] { FillFramebuffer(0xFF405060); });
 }
 
 void BM_EllipseDiscInside(benchmark::State& state)
@@ -99,8 +101,9 @@ void BM_RectangleHuge(benchmark::State& state)
         FillRectangle(-32768, -32768, 65535, 65535, 0xFF0000FF);
         benchmark::ClobberMemory();
     }
-    ReportRatio(state, "rect/clear", [] { FillRectangle(-32768, -32768, 65535, 65535, 0xFF0000FF); },
-                [] { FillFramebuffer(0xFF405060); });
+    ReportRatio(
+        state, "rect/clear", [] { FillRectangle(-32768, -32768, 65535, 65535, 0xFF0000FF); },
+        [] { FillFramebuffer(0xFF405060); });
 }
 
 void BM_GlyphCells(benchmark::State& state)
@@ -110,8 +113,8 @@ void BM_GlyphCells(benchmark::State& state)
         FillScreenWithText();
         benchmark::ClobberMemory();
     }
-    state.counters["cells/s"] =
-        benchmark::Counter(double(state.iterations()) * kColumns * kRows, benchmark::Counter::kIsRate);
+    state.counters["cells/s"] = benchmark::Counter(double(state.iterations()) * kColumns * kRows,
+                                                   benchmark::Counter::kIsRate);
     // A screenful of cells covers exactly the pixels of one clear.
     ReportRatio(state, "text/clear", FillScreenWithText, [] { FillFramebuffer(0xFF405060); });
 }
@@ -129,8 +132,8 @@ void BM_DrawStringLines(benchmark::State& state)
         DrawString(reinterpret_cast<const uint8_t*>(page.data()), uint16_t(page.size()));
         benchmark::ClobberMemory();
     }
-    state.counters["cells/s"] =
-        benchmark::Counter(double(state.iterations()) * kColumns * kRows, benchmark::Counter::kIsRate);
+    state.counters["cells/s"] = benchmark::Counter(double(state.iterations()) * kColumns * kRows,
+                                                   benchmark::Counter::kIsRate);
 }
 
 // A long console mostly below the frame: the early reject should make those cells nearly free.
@@ -143,8 +146,8 @@ void BM_GlyphCellsBelowFrame(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.counters["cells/s"] =
-        benchmark::Counter(double(state.iterations()) * kColumns * kRows, benchmark::Counter::kIsRate);
+    state.counters["cells/s"] = benchmark::Counter(double(state.iterations()) * kColumns * kRows,
+                                                   benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ Bytes MixedStream(size_t atLeast)
     for (int k = 0; out.size() < atLeast; ++k) {
         const int x = (k * 37) % 780;
         const int y = (k * 53) % 380;
-        Append(out, {Cmd(OP_COLOR, {uint8_t(k), uint8_t(k >> 3), 0x80, 0xFF}),
-                     Cmd16(OP_MOVE, x, y), Cmd16(OP_LINE, x + 9, y + 4), Cmd16(OP_RECT, 4, 3),
-                     Cmd16(OP_ELLIPSE, 2, 2), Cmd(OP_SELECT_BITMAP, {uint8_t(k % 4)}), Cmd(OP_BLIT),
-                     TextCmd("abc"), Cmd(OP_SCALE, {1}), Cmd(0x0C)});
+        Append(out,
+               {Cmd(OP_COLOR, {uint8_t(k), uint8_t(k >> 3), 0x80, 0xFF}), Cmd16(OP_MOVE, x, y),
+                Cmd16(OP_LINE, x + 9, y + 4), Cmd16(OP_RECT, 4, 3), Cmd16(OP_ELLIPSE, 2, 2),
+                Cmd(OP_SELECT_BITMAP, {uint8_t(k % 4)}), Cmd(OP_BLIT), TextCmd("abc"), Cmd(OP_SCALE, {1}), Cmd(0x0C)});
     }
     return out;
 }
@@ -40,9 +40,9 @@ Bytes StateOnlyStream(size_t atLeast)
 {
     Bytes out;
     for (int k = 0; out.size() < atLeast; ++k) {
-        Append(out, {Cmd(OP_COLOR, {uint8_t(k), 0x20, 0x40, 0xFF}), Cmd16(OP_MOVE, k % 800, k % 400),
-                     Cmd(OP_SELECT_BITMAP, {uint8_t(k)}), Cmd(OP_SCALE, {1}), Cmd(0x0C),
-                     Cmd16(OP_AUDIO_MASTER, 100, 256)});
+        Append(out,
+               {Cmd(OP_COLOR, {uint8_t(k), 0x20, 0x40, 0xFF}), Cmd16(OP_MOVE, k % 800, k % 400),
+                Cmd(OP_SELECT_BITMAP, {uint8_t(k)}), Cmd(OP_SCALE, {1}), Cmd(0x0C), Cmd16(OP_AUDIO_MASTER, 100, 256)});
     }
     return out;
 }

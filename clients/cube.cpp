@@ -7,8 +7,7 @@
 #include "quorvane_protocol.h"
 
 static const float vertices[8][3] = {
-    {1, 1, -1}, {1, -1, -1}, {1, 1, 1}, {1, -1, 1},
-    {-1, 1, -1}, {-1, -1, -1}, {-1, 1, 1}, {-1, -1, 1},
+    {1, 1, -1}, {1, -1, -1}, {1, 1, 1}, {1, -1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, 1, 1}, {-1, -1, 1},
 };
 
 // Vertex numbers from 1; every face is two triangles, so the diagonals show too.

@@ -17,13 +17,12 @@ enum { RADIUS = 16, PUSH = 4, BEEP_FRAMES = 6, HEADLESS_FRAMES = 120 };
 typedef struct {
     int x, y, vx, vy;
     int bounces, beepLeft;
-    int left, right, up, down;  /* arrow keys held */
+    int left, right, up, down; /* arrow keys held */
     int quit;
 } Ball;
 
 /* Back inside [RADIUS, size - 1 - RADIUS], heading away from the wall it hit. */
-static int Bounce(int* p, int* v, int size)
-{
+static int Bounce(int* p, int* v, int size) {
     if (*p < RADIUS) {
         *p = RADIUS;
         *v = -*v;
@@ -37,8 +36,7 @@ static int Bounce(int* p, int* v, int size)
     return 0;
 }
 
-static void Step(Ball* b, int w, int h)
-{
+static void Step(Ball* b, int w, int h) {
     b->x += b->vx + PUSH * (b->right - b->left);
     b->y += b->vy + PUSH * (b->down - b->up);
     if (Bounce(&b->x, &b->vx, w) | Bounce(&b->y, &b->vy, h)) {
@@ -50,8 +48,7 @@ static void Step(Ball* b, int w, int h)
     }
 }
 
-static void Draw(const Ball* b)
-{
+static void Draw(const Ball* b) {
     char label[32];
     qv_color(20, 24, 40, 255);
     qv_clear();
@@ -65,8 +62,7 @@ static void Draw(const Ball* b)
 }
 
 /* Key events set what is held; a lost focus lets go of everything. */
-static void Handle(Ball* b, const qv_event* e, int* w, int* h)
-{
+static void Handle(Ball* b, const qv_event* e, int* w, int* h) {
     int down = e->type == QV_EV_KEY_DOWN;
     if (e->type == QV_EV_RESIZE) {
         *w = e->x;
@@ -83,8 +79,7 @@ static void Handle(Ball* b, const qv_event* e, int* w, int* h)
 }
 
 /* Events until the terminal has shown the frame; 100 ms without one and we draw anyway. */
-static void WaitForFrame(Ball* b, int* w, int* h)
-{
+static void WaitForFrame(Ball* b, int* w, int* h) {
     qv_event e;
     while (!b->quit && qv_wait(&e, 100)) {
         Handle(b, &e, w, h);
@@ -92,8 +87,7 @@ static void WaitForFrame(Ball* b, int* w, int* h)
     }
 }
 
-static void PollKeys(Ball* b, int* w, int* h)
-{
+static void PollKeys(Ball* b, int* w, int* h) {
     qv_sleep(16);
     qv_size(w, h);
     b->left = qv_key(QV_KEY_LEFT);
@@ -103,8 +97,7 @@ static void PollKeys(Ball* b, int* w, int* h)
     b->quit = qv_key(QV_KEY_ESCAPE);
 }
 
-int main(void)
-{
+int main(void) {
     Ball b = {0};
     int w, h, frame, paced;
     if (qv_open() != 0) {

@@ -12,8 +12,7 @@ const char* const kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (AnswersInfoOption(argc, argv, "pixconv", kUsage)) {
         return 0;
     }

@@ -18,8 +18,7 @@ namespace {
 
 enum class Outcome { done, loadFailed, prepareFailed, writeFailed };
 
-const char* Message(Outcome outcome)
-{
+const char* Message(Outcome outcome) {
     switch (outcome) {
     case Outcome::loadFailed: return "error: failed to properly load image.\n";
     case Outcome::prepareFailed: return "error: failed to prepare output file.\n";
@@ -29,8 +28,7 @@ const char* Message(Outcome outcome)
 }
 
 // R, G, B, A to B, G, R, A within the decoded block; alpha is kept only from four channels.
-void ToBgraInPlace(uint8_t* pixels, size_t count, bool keepAlpha)
-{
+void ToBgraInPlace(uint8_t* pixels, size_t count, bool keepAlpha) {
     for (uint8_t* p = pixels; p < pixels + 4 * count; p += 4) {
         const uint8_t red = p[0];
         p[0] = p[2];
@@ -40,8 +38,7 @@ void ToBgraInPlace(uint8_t* pixels, size_t count, bool keepAlpha)
 }
 
 // A full disk shows at the write or only at the close; the rename comes after both.
-Outcome Finish(OutputFile& output)
-{
+Outcome Finish(OutputFile& output) {
     std::string reason;
     if (CloseOutput(output, reason) != 0 || CommitOutput(output, reason) != 0) {
         DiscardOutput(output);
@@ -51,8 +48,7 @@ Outcome Finish(OutputFile& output)
 }
 
 // The first pass only checks that the PNG decodes, so a broken one touches no output.
-Outcome ConvertPlainPng(std::FILE* input, const char* outputPath)
-{
+Outcome ConvertPlainPng(std::FILE* input, const char* outputPath) {
     OutputFile output;
     std::string reason;
     int width = 0, height = 0;
@@ -66,8 +62,7 @@ Outcome ConvertPlainPng(std::FILE* input, const char* outputPath)
     return Finish(output);
 }
 
-Outcome ConvertWhole(std::FILE* input, const char* outputPath)
-{
+Outcome ConvertWhole(std::FILE* input, const char* outputPath) {
     int width = 0, height = 0, channels = 0;
     uint8_t* pixels = LoadWholePicture(input, width, height, channels);
     if (pixels == nullptr) {
@@ -87,8 +82,7 @@ Outcome ConvertWhole(std::FILE* input, const char* outputPath)
 }
 
 // Both passes start again from the beginning: a pipe is first copied to a temporary file.
-std::FILE* OpenSeekable(const char* path)
-{
+std::FILE* OpenSeekable(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr || std::fseek(file, 0, SEEK_SET) == 0) {
         return file;
@@ -105,8 +99,7 @@ std::FILE* OpenSeekable(const char* path)
     return copy;
 }
 
-Outcome Convert(const char* inputPath, const char* outputPath)
-{
+Outcome Convert(const char* inputPath, const char* outputPath) {
     std::FILE* input = OpenSeekable(inputPath);
     if (input == nullptr) {
         return Outcome::loadFailed;

@@ -14,14 +14,12 @@ const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr uint32_t kMaxSide = 1u << 24;
 constexpr uint32_t kMaxBytes = 1u << 30;
 
-constexpr uint32_t ChunkType(const char (&name)[5])
-{
-    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
-           uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
+constexpr uint32_t ChunkType(const char (&name)[5]) {
+    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+           uint32_t(uint8_t(name[3]));
 }
 
-uint32_t BigEndian(const uint8_t* bytes)
-{
+uint32_t BigEndian(const uint8_t* bytes) {
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
@@ -49,16 +47,14 @@ struct Decoder {
     size_t filled = 0;
     uint32_t rowsDone = 0;
 
-    ~Decoder()
-    {
+    ~Decoder() {
         if (zlibReady) {
             inflateEnd(&zlib);
         }
     }
 };
 
-int Paeth(int a, int b, int c)
-{
+int Paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = p > a ? p - a : a - p;
     const int pb = p > b ? p - b : b - p;
@@ -71,8 +67,7 @@ int Paeth(int a, int b, int c)
 
 // Undoes a row's filter in place; bytes left of the row and above the first row count as 0.
 // One loop per filter: this runs over every byte of the picture.
-void Unfilter(uint8_t* cur, const uint8_t* up, size_t count, size_t step, int filter)
-{
+void Unfilter(uint8_t* cur, const uint8_t* up, size_t count, size_t step, int filter) {
     const size_t first = step < count ? step : count;
     switch (filter) {
     case 1:
@@ -97,8 +92,7 @@ void Unfilter(uint8_t* cur, const uint8_t* up, size_t count, size_t step, int fi
 
 // A row as B, G, R, A. Grey and alpha loses its alpha, as in stb_image's report of two
 // channels; a palette index past the palette is black.
-void RowToBgra(const Decoder& d, const uint8_t* p, uint8_t* out)
-{
+void RowToBgra(const Decoder& d, const uint8_t* p, uint8_t* out) {
     const uint8_t* end = out + 4 * size_t(d.width);
     for (; out < end; out += 4, p += d.samples) {
         switch (d.colour) {
@@ -115,8 +109,7 @@ void RowToBgra(const Decoder& d, const uint8_t* p, uint8_t* out)
     }
 }
 
-bool FinishRow(Decoder& d)
-{
+bool FinishRow(Decoder& d) {
     const int filter = d.row[0];
     if (filter > 4) {
         return false;
@@ -133,15 +126,13 @@ bool FinishRow(Decoder& d)
 }
 
 // stb_image's checks of the zlib header: a multiple of 31, no preset dictionary, deflate.
-bool ZlibHeaderOk(const uint8_t* header)
-{
+bool ZlibHeaderOk(const uint8_t* header) {
     return (header[0] * 256 + header[1]) % 31 == 0 && (header[1] & 32) == 0 && (header[0] & 15) == 8;
 }
 
 // Inflates compressed bytes into rows; what follows the last row is inflated and dropped,
 // and bytes after the stream's end are ignored, as stb_image does.
-bool Inflate(Decoder& d, const uint8_t* data, size_t size)
-{
+bool Inflate(Decoder& d, const uint8_t* data, size_t size) {
     for (; size > 0 && d.zlibHeaderSeen < 2; ++data, --size) {
         d.zlibHeader[d.zlibHeaderSeen++] = *data;
         if (d.zlibHeaderSeen == 2 && !ZlibHeaderOk(d.zlibHeader)) {
@@ -175,14 +166,13 @@ bool Inflate(Decoder& d, const uint8_t* data, size_t size)
 }
 
 // The header decides: only the plain kinds are decoded here.
-bool ReadHeader(Decoder& d, const uint8_t* h)
-{
+bool ReadHeader(Decoder& d, const uint8_t* h) {
     d.width = BigEndian(h);
     d.height = BigEndian(h + 4);
     d.colour = h[9];
     const int samples[7] = {1, 0, 3, 1, 2, 0, 4};
-    if (h[8] != 8 || d.colour > 6 || samples[d.colour] == 0 || h[10] != 0 || h[11] != 0 ||
-        h[12] != 0 || d.width == 0 || d.height == 0 || d.width > kMaxSide || d.height > kMaxSide) {
+    if (h[8] != 8 || d.colour > 6 || samples[d.colour] == 0 || h[10] != 0 || h[11] != 0 || h[12] != 0 || d.width == 0 ||
+        d.height == 0 || d.width > kMaxSide || d.height > kMaxSide) {
         return false;
     }
     d.samples = samples[d.colour];
@@ -197,8 +187,7 @@ bool ReadHeader(Decoder& d, const uint8_t* h)
     return d.zlibReady;
 }
 
-bool ReadPalette(Decoder& d, const uint8_t* data, uint32_t length)
-{
+bool ReadPalette(Decoder& d, const uint8_t* data, uint32_t length) {
     if (d.seenData || length > 256 * 3 || length % 3 != 0) {
         return false;
     }
@@ -211,8 +200,7 @@ bool ReadPalette(Decoder& d, const uint8_t* data, uint32_t length)
 }
 
 // Transparency of a palette only; for other kinds stb_image works it out.
-bool ReadTransparency(Decoder& d, const uint8_t* data, uint32_t length)
-{
+bool ReadTransparency(Decoder& d, const uint8_t* data, uint32_t length) {
     if (d.colour != 3 || d.seenData || d.paletteSize == 0 || length > d.paletteSize) {
         return false;
     }
@@ -226,8 +214,7 @@ bool ReadTransparency(Decoder& d, const uint8_t* data, uint32_t length)
 enum class Step { next, end, notPlain, broken };
 
 // Image data is streamed in pieces; the small chunks before it are read whole.
-Step ReadData(Decoder& d, uint32_t length)
-{
+Step ReadData(Decoder& d, uint32_t length) {
     if (d.colour == 3 && d.paletteSize == 0) {
         return Step::notPlain;
     }
@@ -243,20 +230,18 @@ Step ReadData(Decoder& d, uint32_t length)
     return Step::next;
 }
 
-Step ReadSmallChunk(Decoder& d, uint32_t type, uint32_t length, bool first)
-{
+Step ReadSmallChunk(Decoder& d, uint32_t type, uint32_t length, bool first) {
     std::vector<uint8_t> data(length <= 256 * 3 ? length : 0);
     if (data.size() != length || std::fread(data.data(), 1, length, d.file) != length) {
         return Step::notPlain;
     }
-    const bool ok = type == ChunkType("IHDR") ? first && length == 13 && ReadHeader(d, data.data())
-                  : type == ChunkType("PLTE") ? ReadPalette(d, data.data(), length)
-                                              : ReadTransparency(d, data.data(), length);
+    const bool ok = type == ChunkType("IHDR")   ? first && length == 13 && ReadHeader(d, data.data())
+                    : type == ChunkType("PLTE") ? ReadPalette(d, data.data(), length)
+                                                : ReadTransparency(d, data.data(), length);
     return ok ? Step::next : Step::notPlain;
 }
 
-Step ReadChunk(Decoder& d, bool first)
-{
+Step ReadChunk(Decoder& d, bool first) {
     uint8_t head[8];
     if (std::fread(head, 1, 8, d.file) != 8) {
         return d.seenData ? Step::broken : Step::notPlain;
@@ -288,8 +273,7 @@ Step ReadChunk(Decoder& d, bool first)
 
 }  // namespace
 
-PngRows DecodePngRows(std::FILE* file, OutputFile* output, int& width, int& height)
-{
+PngRows DecodePngRows(std::FILE* file, OutputFile* output, int& width, int& height) {
     Decoder d;
     d.file = file;
     d.output = output;

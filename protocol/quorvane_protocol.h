@@ -22,9 +22,9 @@ enum Opcode : uint8_t {
     OP_TONE = 0x20,           // u8 channel, u8 waveform, u16 frequency
     OP_VOLUME = 0x21,         // u8 channel, u8 volume (percent)
     // Extensions: one byte each, no operands, so a terminal without them skips them in step.
-    OP_FRAME_BEGIN = 0x30,    // commands wait until OP_FRAME_END, then run and present together
+    OP_FRAME_BEGIN = 0x30,  // commands wait until OP_FRAME_END, then run and present together
     OP_FRAME_END = 0x31,
-    OP_INPUT_ON = 0x32,       // the terminal writes input events to the program's standard input
+    OP_INPUT_ON = 0x32,  // the terminal writes input events to the program's standard input
     OP_INPUT_OFF = 0x33,
 };
 

@@ -113,8 +113,7 @@ std::string DescribeRun(const ByteRun& run, const char* one, const char* many)
     }
     hex.pop_back();
     const std::string more = run.count > shown ? " ..." : "";
-    return std::to_string(run.count) + (run.count == 1 ? one : many) + hex + more + " \"" + text +
-           "\"" + more;
+    return std::to_string(run.count) + (run.count == 1 ? one : many) + hex + more + " \"" + text + "\"" + more;
 }
 
 // Reports the run, if any, and starts it afresh.
@@ -128,14 +127,12 @@ void CloseRun(StreamCheck& check, ByteRun& run, const char* one, const char* man
 
 void CloseSkippedRun(StreamCheck& check)
 {
-    CloseRun(check, check.skipped, " byte that is no command, skipped: ",
-             " bytes that are no command, skipped: ");
+    CloseRun(check, check.skipped, " byte that is no command, skipped: ", " bytes that are no command, skipped: ");
 }
 
 void CloseBlankRun(StreamCheck& check)
 {
-    CloseRun(check, check.blank, " OP_TEXT byte drawn as a blank cell: ",
-             " OP_TEXT bytes drawn as blank cells: ");
+    CloseRun(check, check.blank, " OP_TEXT byte drawn as a blank cell: ", " OP_TEXT bytes drawn as blank cells: ");
 }
 
 std::string BitmapSize(const uint8_t* header)
@@ -149,9 +146,8 @@ void CheckLoadLength(StreamCheck& check)
     if (check.length > kCommandBufferBound) {
         check.dropped = true;
         Report(check, check.commandOffset,
-               "OP_LOAD_BITMAP of " + BitmapSize(check.header) + " is " +
-                   std::to_string(check.length) + " bytes, above the command buffer's bound of " +
-                   std::to_string(kCommandBufferBound) + ": dropped");
+               "OP_LOAD_BITMAP of " + BitmapSize(check.header) + " is " + std::to_string(check.length) +
+                   " bytes, above the command buffer's bound of " + std::to_string(kCommandBufferBound) + ": dropped");
     }
 }
 
@@ -162,9 +158,8 @@ void StoreLoad(StreamCheck& check)
     const uint64_t total = check.storedBytes - check.bitmapBytes[check.selectedBitmap] + size;
     if (total > kBitmapStoreBound) {
         Report(check, check.commandOffset,
-               "OP_LOAD_BITMAP of " + BitmapSize(check.header) + " into id " +
-                   std::to_string(check.selectedBitmap) + " refused: the bitmaps would hold " +
-                   std::to_string(total) + " bytes, above their bound of " +
+               "OP_LOAD_BITMAP of " + BitmapSize(check.header) + " into id " + std::to_string(check.selectedBitmap) +
+                   " refused: the bitmaps would hold " + std::to_string(total) + " bytes, above their bound of " +
                    std::to_string(kBitmapStoreBound));
         return;
     }
@@ -176,8 +171,7 @@ void CheckChannel(StreamCheck& check, const char* name)
 {
     if (check.header[1] > kLastChannel) {
         Report(check, check.commandOffset,
-               std::string(name) + " channel " + std::to_string(check.header[1]) +
-                   " is above 3: ignored");
+               std::string(name) + " channel " + std::to_string(check.header[1]) + " is above 3: ignored");
     }
 }
 
@@ -259,8 +253,7 @@ void CheckBytes(StreamCheck& check, const uint8_t* bytes, size_t count)
         size_t taken = 1;
         if (check.headerCount == 0 && !StartsCommand(bytes[0], check.offset)) {
             taken = TakeSkippedBytes(check, bytes, count);
-        } else if (check.length == 0 ||
-                   check.headerCount < std::min<uint64_t>(check.length, 5)) {
+        } else if (check.length == 0 || check.headerCount < std::min<uint64_t>(check.length, 5)) {
             // The first five bytes (fewer for a shorter command) hold every field checked.
             TakeHeaderByte(check, bytes[0]);
         } else {
@@ -285,8 +278,7 @@ void EndCheck(StreamCheck& check)
     const std::string name = OpcodeName(check.header[0]);
     const std::string of = check.length == 0 ? "" : " of " + std::to_string(check.length);
     Report(check, check.commandOffset,
-           name + " cut short by the end of the stream after " + std::to_string(check.seen) + of +
-               " bytes: not run");
+           name + " cut short by the end of the stream after " + std::to_string(check.seen) + of + " bytes: not run");
     check.headerCount = 0;
     check.length = 0;
 }

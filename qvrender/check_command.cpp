@@ -45,9 +45,7 @@ int RunCheckCommand(int argc, char** argv)
     StreamCheck check;
     check.sink = PrintFinding;
     std::string error;
-    const ChunkSink take = [&check](const uint8_t* bytes, size_t count) {
-        CheckBytes(check, bytes, count);
-    };
+    const ChunkSink take = [&check](const uint8_t* bytes, size_t count) { CheckBytes(check, bytes, count); };
     if (ReadStream(argv[2], take, error) != 0) {
         std::fflush(stdout);
         return Fail(error);

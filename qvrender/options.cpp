@@ -45,8 +45,8 @@ bool ParseSize(const char* text, int32_t& width, int32_t& height)
     const std::string left(text, x);
     uint64_t w = 0;
     uint64_t h = 0;
-    if (!ParseUnsigned(left.c_str(), kMaxFramebufferSide, w) ||
-        !ParseUnsigned(x + 1, kMaxFramebufferSide, h) || w == 0 || h == 0) {
+    if (!ParseUnsigned(left.c_str(), kMaxFramebufferSide, w) || !ParseUnsigned(x + 1, kMaxFramebufferSide, h) ||
+        w == 0 || h == 0) {
         return false;
     }
     width = int32_t(w);
@@ -60,8 +60,8 @@ bool ParseSeconds(const char* text, double& seconds)
     errno = 0;
     const double value = std::strtod(text, &end);
     // strtod skips leading spaces and takes "inf"/"nan": none of that is a duration.
-    if (end == text || *end != '\0' || errno != 0 || *text == ' ' || !std::isfinite(value) ||
-        value < 0.0 || value > kMaxAudioSeconds) {
+    if (end == text || *end != '\0' || errno != 0 || *text == ' ' || !std::isfinite(value) || value < 0.0 ||
+        value > kMaxAudioSeconds) {
         return false;
     }
     seconds = value;
@@ -69,8 +69,7 @@ bool ParseSeconds(const char* text, double& seconds)
 }
 
 // Applies the option at argv[i] (its value at argv[i + 1]); false with error set when bad.
-bool TakeOption(const std::string& name, const char* value, RenderOptions& options,
-                std::string& error)
+bool TakeOption(const std::string& name, const char* value, RenderOptions& options, std::string& error)
 {
     if (value == nullptr) {
         error = "option " + name + " needs a value";

@@ -17,7 +17,7 @@ struct PngWriter {
     std::vector<uint8_t> prior;     // the row above, as R, G, B
     std::vector<uint8_t> filtered;  // one row with its filter byte, as compressed
     std::vector<uint8_t> candidate;
-    std::vector<uint8_t> packed;    // compressed bytes waiting for their chunk
+    std::vector<uint8_t> packed;  // compressed bytes waiting for their chunk
 };
 
 // Writes the signature and header and readies the compressor. Returns 0, or -1 with the

@@ -46,11 +46,10 @@ int InterpretStream(const std::string& path, std::string& error)
 }
 
 // Both files are complete under temporary names before either takes its real name.
-int WriteOutputs(const RenderOptions& options, OutputFile& picture, OutputFile& sound,
-                 std::string& error)
+int WriteOutputs(const RenderOptions& options, OutputFile& picture, OutputFile& sound, std::string& error)
 {
-    if (OpenOutput(picture, options.outputPath, error) != 0 ||
-        WritePresentedPicture(picture, error) != 0 || CloseOutput(picture, error) != 0) {
+    if (OpenOutput(picture, options.outputPath, error) != 0 || WritePresentedPicture(picture, error) != 0 ||
+        CloseOutput(picture, error) != 0) {
         return -1;
     }
     if (!options.audioPath.empty()) {

@@ -43,8 +43,8 @@ void WriteSound(OutputFile& output, uint32_t frames)
     p = PutU16(p, 1);  // mono
     p = PutU32(p, kSampleRate);
     p = PutU32(p, kSampleRate * 2);  // bytes per second
-    p = PutU16(p, 2);  // bytes per frame
-    p = PutU16(p, 16);  // bits per sample
+    p = PutU16(p, 2);                // bytes per frame
+    p = PutU16(p, 16);               // bits per sample
     p = PutTag(p, "data");
     PutU32(p, dataBytes);
     WriteOutput(output, header, sizeof header);

@@ -14,8 +14,8 @@ struct OutputFile {
     std::string target;    // path with its symbolic links followed: the file that gets the bytes
     std::string tempPath;  // where it is written until committed; empty when written directly
     std::FILE* file = nullptr;
-    bool failed = false;   // a write went wrong; the file will not be committed
-    int errorCode = 0;     // errno of the first failed write
+    bool failed = false;  // a write went wrong; the file will not be committed
+    int errorCode = 0;    // errno of the first failed write
 };
 
 // Opens the temporary file, or the target itself when it is not a regular file. An existing

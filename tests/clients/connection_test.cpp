@@ -40,10 +40,9 @@ TEST(Handshake, AreaIsTheClientRectTimesDpiOver96Truncated) {
         int32_t w, h;
     };
     const Case cases[] = {
-        {144, 0, 0, 801, 601, 1201, 901},  // 1201.5 and 901.5 cut toward zero
-        {96, 0, 0, 800, 600, 800, 600},
-        {120, 10, 20, 810, 620, 1000, 750},  // only the extent counts
-        {168, 0, 0, 3, 5, 5, 8},             // 5.25 and 8.75
+        {144, 0, 0, 801, 601, 1201, 901},                                      // 1201.5 and 901.5 cut toward zero
+        {96, 0, 0, 800, 600, 800, 600},   {120, 10, 20, 810, 620, 1000, 750},  // only the extent counts
+        {168, 0, 0, 3, 5, 5, 8},                                               // 5.25 and 8.75
         {96, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -65,8 +64,8 @@ TEST(CommandBuffer, SixteenBitFieldsKeepTheLowBitsLowByteFirst) {
         unsigned char low, high;
     };
     const Case cases[] = {
-        {-1, 0xFF, 0xFF},     {-5, 0xFB, 0xFF},     {300, 0x2C, 0x01},   {65535, 0xFF, 0xFF},
-        {65536, 0x00, 0x00},  {65537, 0x01, 0x00},  {70000, 0x70, 0x11}, {-32769, 0xFF, 0x7F},
+        {-1, 0xFF, 0xFF},    {-5, 0xFB, 0xFF},    {300, 0x2C, 0x01},   {65535, 0xFF, 0xFF},
+        {65536, 0x00, 0x00}, {65537, 0x01, 0x00}, {70000, 0x70, 0x11}, {-32769, 0xFF, 0x7F},
     };
     for (const Case& c : cases) {
         cmd_reset();
@@ -83,9 +82,9 @@ TEST(CommandBuffer, CommandsHaveTheirWireLayout) {
     cmd_tone(0, 2, 440);
     cmd_volume(0, 80);
     cmd_color(1, 2, 3, 4);
-    EXPECT_EQ(frameBytes(), (Bytes{0x0A, 0xFB, 0xFF, 0x00, 0x00, 0x10, 0x64, 0x00, 0x32, 0x00,
-                                   0x14, 0x00, 0x00, 0x02, 0x00, 'H', 'i', 0x20, 0x00, 0x02, 0xB8,
-                                   0x01, 0x21, 0x00, 0x50, 0x09, 1, 2, 3, 4}));
+    EXPECT_EQ(frameBytes(),
+              (Bytes{0x0A, 0xFB, 0xFF, 0x00, 0x00, 0x10, 0x64, 0x00, 0x32, 0x00, 0x14, 0x00, 0x00, 0x02, 0x00,
+                     'H',  'i',  0x20, 0x00, 0x02, 0xB8, 0x01, 0x21, 0x00, 0x50, 0x09, 1,    2,    3,    4}));
 }
 
 TEST(CommandBuffer, PushWritesTheFrameOnceAndKeepsIt) {

@@ -18,8 +18,8 @@ TEST(Cube, FirstFrameVerticesAt800x600) {
         int32_t sx, sy;
     };
     const Case cases[] = {
-        {1, 1, -1, 400, 489},  {1, -1, 1, 585, 208},  {-1, -1, -1, 215, 208},
-        {-1, -1, 1, 400, 145},  // -155.5 from the centre truncates to -155, not -156
+        {1, 1, -1, 400, 489},   {1, -1, 1, 585, 208},
+        {-1, -1, -1, 215, 208}, {-1, -1, 1, 400, 145},  // -155.5 from the centre truncates to -155, not -156
         {-1, 1, -1, 286, 357},  {1, 1, 1, 514, 357},
     };
     areaW = 800, areaH = 600;

@@ -7,8 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: qv_xwindow WIDTH HEIGHT\n");
         return 2;
@@ -18,8 +17,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "qv_xwindow: no display\n");
         return 1;
     }
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                        (unsigned)atoi(argv[1]), (unsigned)atoi(argv[2]), 0, 0, 0);
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, (unsigned)atoi(argv[1]),
+                                        (unsigned)atoi(argv[2]), 0, 0, 0);
     XMapWindow(display, window);
     XSync(display, False);
     printf("%lu\n", (unsigned long)window);

@@ -34,9 +34,19 @@ struct StreamOutcome {
 
 inline StreamOutcome ObserveStream()
 {
-    StreamOutcome o{Frame.width, Frame.height, {}, Graphics.penX, Graphics.penY,
-                    Graphics.masterVolume.load(), Graphics.pitch.load(), Graphics.displayScale,
-                    Graphics.drawColor, Graphics.selectedBitmap, {}, {}, PendingCommandBytes()};
+    StreamOutcome o{Frame.width,
+                    Frame.height,
+                    {},
+                    Graphics.penX,
+                    Graphics.penY,
+                    Graphics.masterVolume.load(),
+                    Graphics.pitch.load(),
+                    Graphics.displayScale,
+                    Graphics.drawColor,
+                    Graphics.selectedBitmap,
+                    {},
+                    {},
+                    PendingCommandBytes()};
     o.pixels.assign(Frame.pixels, Frame.pixels + size_t(Frame.width) * size_t(Frame.height));
     for (const PsgChannel& channel : Channels) {
         o.channels.push_back(channel.waveform.load());

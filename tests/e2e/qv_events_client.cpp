@@ -40,10 +40,30 @@ using Clock = std::chrono::steady_clock;
 
 std::vector<uint8_t> out;
 
-void u8(uint8_t v) { out.push_back(v); }
-void u16(uint16_t v) { u8(uint8_t(v)); u8(uint8_t(v >> 8)); }
-void colour(uint32_t argb) { u8(OP_COLOR); u16(uint16_t(argb)); u16(uint16_t(argb >> 16)); }
-void rect(uint16_t x, uint16_t y, uint16_t w, uint16_t h) { u8(OP_MOVE); u16(x); u16(y); u8(OP_RECT); u16(w); u16(h); }
+void u8(uint8_t v)
+{
+    out.push_back(v);
+}
+void u16(uint16_t v)
+{
+    u8(uint8_t(v));
+    u8(uint8_t(v >> 8));
+}
+void colour(uint32_t argb)
+{
+    u8(OP_COLOR);
+    u16(uint16_t(argb));
+    u16(uint16_t(argb >> 16));
+}
+void rect(uint16_t x, uint16_t y, uint16_t w, uint16_t h)
+{
+    u8(OP_MOVE);
+    u16(x);
+    u16(y);
+    u8(OP_RECT);
+    u16(w);
+    u16(h);
+}
 
 void flush()
 {

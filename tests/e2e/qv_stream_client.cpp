@@ -28,8 +28,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void u8(Bytes& out, uint8_t v) { out.push_back(v); }
-void u16(Bytes& out, uint16_t v) { u8(out, uint8_t(v)); u8(out, uint8_t(v >> 8)); }
+void u8(Bytes& out, uint8_t v)
+{
+    out.push_back(v);
+}
+void u16(Bytes& out, uint16_t v)
+{
+    u8(out, uint8_t(v));
+    u8(out, uint8_t(v >> 8));
+}
 
 void load(Bytes& out, uint8_t id, uint16_t width, uint16_t height, uint32_t argb)
 {

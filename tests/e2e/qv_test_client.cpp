@@ -31,11 +31,35 @@ namespace {
 
 std::vector<uint8_t> out;
 
-void u8(uint8_t v) { out.push_back(v); }
-void u16(uint16_t v) { u8(uint8_t(v)); u8(uint8_t(v >> 8)); }
-void colour(uint32_t argb) { u8(OP_COLOR); u8(uint8_t(argb)); u8(uint8_t(argb >> 8)); u8(uint8_t(argb >> 16)); u8(uint8_t(argb >> 24)); }
-void move(int16_t x, int16_t y) { u8(OP_MOVE); u16(uint16_t(x)); u16(uint16_t(y)); }
-void op4(uint8_t op, uint16_t a, uint16_t b) { u8(op); u16(a); u16(b); }
+void u8(uint8_t v)
+{
+    out.push_back(v);
+}
+void u16(uint16_t v)
+{
+    u8(uint8_t(v));
+    u8(uint8_t(v >> 8));
+}
+void colour(uint32_t argb)
+{
+    u8(OP_COLOR);
+    u8(uint8_t(argb));
+    u8(uint8_t(argb >> 8));
+    u8(uint8_t(argb >> 16));
+    u8(uint8_t(argb >> 24));
+}
+void move(int16_t x, int16_t y)
+{
+    u8(OP_MOVE);
+    u16(uint16_t(x));
+    u16(uint16_t(y));
+}
+void op4(uint8_t op, uint16_t a, uint16_t b)
+{
+    u8(op);
+    u16(a);
+    u16(b);
+}
 
 void flush()
 {
@@ -81,10 +105,14 @@ void draw()
     move(400, 200);
     op4(OP_ELLIPSE, 30, 20);
     // Six distinct pixels show orientation and byte order.
-    u8(OP_SELECT_BITMAP); u8(1);
+    u8(OP_SELECT_BITMAP);
+    u8(1);
     op4(OP_LOAD_BITMAP, 3, 2);
     for (uint32_t p : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu}) {
-        u8(uint8_t(p)); u8(uint8_t(p >> 8)); u8(uint8_t(p >> 16)); u8(uint8_t(p >> 24));
+        u8(uint8_t(p));
+        u8(uint8_t(p >> 8));
+        u8(uint8_t(p >> 16));
+        u8(uint8_t(p >> 24));
     }
     move(600, 100);
     u8(OP_BLIT);
@@ -105,13 +133,15 @@ void scale()
     // Outside the region shown at scale 2: must stay invisible.
     move(400, 0);
     op4(OP_RECT, 1, 1);
-    u8(OP_SCALE); u8(2);
+    u8(OP_SCALE);
+    u8(2);
 }
 
 void probe()
 {
     op4(OP_RECT, 10, 10);
-    u8(OP_SELECT_BITMAP); u8(1);
+    u8(OP_SELECT_BITMAP);
+    u8(1);
     move(50, 50);
     u8(OP_BLIT);
 }
@@ -179,8 +209,13 @@ int main(int argc, char** argv)
         op4(OP_RECT, 400, 400);
         u8(OP_FRAME_END);
     } else if (scenario == "tone") {
-        u8(OP_VOLUME); u8(0); u8(100);
-        u8(OP_TONE); u8(0); u8(WAVE_SQUARE); u16(441);
+        u8(OP_VOLUME);
+        u8(0);
+        u8(100);
+        u8(OP_TONE);
+        u8(0);
+        u8(WAVE_SQUARE);
+        u16(441);
     }
     flush();
     WaitForFile(argv[3]);

@@ -22,8 +22,7 @@ void Expect(bool ok, const char* what)
     }
 }
 
-std::vector<std::string> Findings(const std::vector<uint8_t>& stream,
-                                  const std::vector<uint8_t>& pieces)
+std::vector<std::string> Findings(const std::vector<uint8_t>& stream, const std::vector<uint8_t>& pieces)
 {
     std::vector<std::string> found;
     StreamCheck check;

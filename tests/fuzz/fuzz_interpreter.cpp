@@ -38,9 +38,7 @@ uint64_t WindowHandle()
     return 0;
 }
 
-void DebugText(const char*)
-{
-}
+void DebugText(const char*) {}
 
 // The child seam's one call the stream can reach (OP_INPUT_ON, OP_INPUT_OFF): no program
 // reads events here.

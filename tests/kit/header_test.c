@@ -12,18 +12,17 @@
 
 static int failures;
 
-#define CHECK(condition)                                                          \
-    do {                                                                          \
-        if (!(condition)) {                                                       \
+#define CHECK(condition)                                                            \
+    do {                                                                            \
+        if (!(condition)) {                                                         \
             fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-            failures++;                                                           \
-        }                                                                         \
+            failures++;                                                             \
+        }                                                                           \
     } while (0)
 
 static unsigned char seen[1 << 18];
 
-static void PrintBytes(const char* label, const unsigned char* bytes, size_t count)
-{
+static void PrintBytes(const char* label, const unsigned char* bytes, size_t count) {
     size_t i;
     fprintf(stderr, "  %s (%u):", label, (unsigned)count);
     for (i = 0; i < count && i < 24; i++) fprintf(stderr, " %02X", bytes[i]);
@@ -31,8 +30,7 @@ static void PrintBytes(const char* label, const unsigned char* bytes, size_t cou
 }
 
 /* Whatever reached standard output since the last look must be exactly these bytes. */
-static int ExpectOutput(const char* name, const unsigned char* expected, size_t count)
-{
+static int ExpectOutput(const char* name, const unsigned char* expected, size_t count) {
     size_t got = TakeOutput(seen, sizeof seen);
     if (got == count && (count == 0 || memcmp(seen, expected, count) == 0)) return 1;
     fprintf(stderr, "%s: wrong bytes on standard output\n", name);
@@ -43,8 +41,7 @@ static int ExpectOutput(const char* name, const unsigned char* expected, size_t 
 }
 
 /* Opens with 8 reply bytes holding this window handle, consuming the hello byte. */
-static void OpenWith(uint64_t window)
-{
+static void OpenWith(uint64_t window) {
     unsigned char reply[8];
     static const unsigned char hello[] = {0x01};
     int i;
@@ -55,8 +52,7 @@ static void OpenWith(uint64_t window)
     ExpectOutput("open", hello, 1);
 }
 
-static void TestHandshake(void)
-{
+static void TestHandshake(void) {
     static const struct {
         const char* name;
         unsigned char reply[8];
@@ -65,8 +61,7 @@ static void TestHandshake(void)
         uint64_t window;
     } cases[] = {
         {"8 zero bytes (headless)", {0}, 8, 0, 0},
-        {"line ends and 1A taken byte for byte", {0x0D, 0x0A, 0x1A, 0, 0, 0, 0, 0x80}, 8, 0,
-         0x80000000001A0A0Dull},
+        {"line ends and 1A taken byte for byte", {0x0D, 0x0A, 0x1A, 0, 0, 0, 0, 0x80}, 8, 0, 0x80000000001A0A0Dull},
         {"short reply", {1, 2, 3, 4, 5}, 5, -1, 0},
         {"no reply", {0}, 0, -1, 0},
     };
@@ -117,12 +112,15 @@ static void Resize(void) { qv_resize(640, 480); }
 static void Tone(void) { qv_tone(2, QV_WAVE_TRIANGLE, 441); }
 static void Volume(void) { qv_volume(1, 50); }
 static void Master(void) { qv_master(80, 512); }
-static void Frame(void) { qv_frame_begin(); qv_rect(1, 1); qv_frame_end(); }
+static void Frame(void) {
+    qv_frame_begin();
+    qv_rect(1, 1);
+    qv_frame_end();
+}
 static void InputOn(void) { qv_input(1); }
 static void InputOff(void) { qv_input(0); }
 
-static void TestEncoders(void)
-{
+static void TestEncoders(void) {
     static const struct {
         const char* name;
         void (*call)(void);
@@ -145,7 +143,10 @@ static void TestEncoders(void)
         {"NULL text sends nothing", TextNull, 0, 0, {0}},
         {"select", Select, 0, 2, {0x04, 0x07}},
         {"select clamped to u8", SelectClamped, 0, 2, {0x04, 0xFF}},
-        {"load: ARGB words become B, G, R, A", Load, 0, 13,
+        {"load: ARGB words become B, G, R, A",
+         Load,
+         0,
+         13,
          {0x05, 0x02, 0x00, 0x01, 0x00, 0x30, 0x20, 0x10, 0xFF, 0xCC, 0xBB, 0xAA, 0x80}},
         {"load of an empty bitmap", LoadEmpty, 0, 5, {0x05, 0x00, 0x00, 0x05, 0x00}},
         {"load without pixels sends nothing", LoadMissingPixels, 0, 0, {0}},
@@ -172,15 +173,13 @@ static void TestEncoders(void)
     }
 }
 
-static size_t Append(unsigned char* to, size_t at, const unsigned char* bytes, size_t count)
-{
+static size_t Append(unsigned char* to, size_t at, const unsigned char* bytes, size_t count) {
     memcpy(to + at, bytes, count);
     return at + count;
 }
 
 /* Commands bigger than the kit's buffer arrive whole and in order. */
-static void TestLongCommands(void)
-{
+static void TestLongCommands(void) {
     static char text[70001];
     static uint32_t pixels[130 * 130];
     static const unsigned char first[] = {0x14, 0, 0, 0xFF, 0xFF};
@@ -224,19 +223,30 @@ static void TestLongCommands(void)
     ExpectOutput("130 x 130 bitmap", expected, n);
 }
 
-static int SameEvent(const qv_event* e, int type, int mods, int code, int x, int y)
-{
+static int SameEvent(const qv_event* e, int type, int mods, int code, int x, int y) {
     return e->type == type && e->mods == mods && e->code == code && e->x == x && e->y == y;
 }
 
-static void TestEvents(void)
-{
+static void TestEvents(void) {
     static const unsigned char records[] = {
-        1, QV_MOD_SHIFT, 0x25, 0, 0, 0, 0, 0,      /* key down: Shift+Left */
-        0, 0, 0, 0, 0, 0, 0, 0,                    /* no such type: skipped */
-        4, 0, 1, 0, 0xFD, 0xFF, 0xF4, 0x01,        /* pointer at (-3, 500), left held */
-        11, 0, 0, 0, 0, 0, 0, 0,                   /* a later terminal's type: skipped */
-        9, 0, 0x34, 0x12,                          /* frame presented: first half only */
+        1,    QV_MOD_SHIFT,
+        0x25, 0,
+        0,    0,
+        0,    0, /* key down: Shift+Left */
+        0,    0,
+        0,    0,
+        0,    0,
+        0,    0, /* no such type: skipped */
+        4,    0,
+        1,    0,
+        0xFD, 0xFF,
+        0xF4, 0x01, /* pointer at (-3, 500), left held */
+        11,   0,
+        0,    0,
+        0,    0,
+        0,    0, /* a later terminal's type: skipped */
+        9,    0,
+        0x34, 0x12, /* frame presented: first half only */
     };
     static const unsigned char rest[] = {0, 0, 0, 0};
     qv_event e;
@@ -261,11 +271,10 @@ static void TestEvents(void)
     CHECK(qv_poll(&e) == 0);
 }
 
-static void TestSize(void)
-{
+static void TestSize(void) {
     static const struct {
         uint64_t window;
-        int scale;  /* -1: qv_reset after a scale of 4 */
+        int scale; /* -1: qv_reset after a scale of 4 */
         int w, h;
     } cases[] = {
         {0, 1, 800, 400},
@@ -296,22 +305,15 @@ static void TestSize(void)
     qv_size(NULL, NULL);
 }
 
-static void TestFeatures(void)
-{
+static void TestFeatures(void) {
     static const struct {
         const char* variable;
         const char* feature;
         int has;
     } cases[] = {
-        {"sync input", "sync", 1},
-        {"sync input", "input", 1},
-        {"  input   sync ", "sync", 1},
-        {"sync input", "syn", 0},
-        {"synchronized", "sync", 0},
-        {"sync input", "sync input", 0},
-        {"sync input", "", 0},
-        {"sync input", NULL, 0},
-        {"", "sync", 0},
+        {"sync input", "sync", 1}, {"sync input", "input", 1},  {"  input   sync ", "sync", 1},
+        {"sync input", "syn", 0},  {"synchronized", "sync", 0}, {"sync input", "sync input", 0},
+        {"sync input", "", 0},     {"sync input", NULL, 0},     {"", "sync", 0},
         {NULL, "sync", 0},
     };
     size_t i;
@@ -319,15 +321,13 @@ static void TestFeatures(void)
         SetFeatures(cases[i].variable);
         if (qv_has(cases[i].feature) != cases[i].has) {
             fprintf(stderr, "features '%s': qv_has(\"%s\") is wrong\n",
-                    cases[i].variable ? cases[i].variable : "(unset)",
-                    cases[i].feature ? cases[i].feature : "(null)");
+                    cases[i].variable ? cases[i].variable : "(unset)", cases[i].feature ? cases[i].feature : "(null)");
             failures++;
         }
     }
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const char* path = argc > 1 ? argv[1] : "kit_header_test.out";
     if (RedirectOutput(path) != 0 || NewInput() != 0) {
         fprintf(stderr, "cannot redirect standard output and input\n");

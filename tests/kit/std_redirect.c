@@ -13,8 +13,7 @@ static HANDLE inputReader = NULL;
 static HANDLE inputWriter = NULL;
 
 /* The kit asks GetStdHandle at each write, so swapping the handle is enough. */
-int RedirectOutput(const char* path)
-{
+int RedirectOutput(const char* path) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE writer = CreateFileA(path, GENERIC_WRITE, share, NULL, CREATE_ALWAYS, 0, NULL);
     if (writer == INVALID_HANDLE_VALUE) return -1;
@@ -23,40 +22,35 @@ int RedirectOutput(const char* path)
     return SetStdHandle(STD_OUTPUT_HANDLE, writer) ? 0 : -1;
 }
 
-size_t TakeOutput(unsigned char* bytes, size_t capacity)
-{
+size_t TakeOutput(unsigned char* bytes, size_t capacity) {
     DWORD got = 0;
     size_t total = 0;
-    while (total < capacity && ReadFile(outputReader, bytes + total, (DWORD)(capacity - total), &got, NULL)
-           && got > 0) {
+    while (total < capacity && ReadFile(outputReader, bytes + total, (DWORD)(capacity - total), &got, NULL) &&
+           got > 0) {
         total += got;
     }
     return total;
 }
 
-int NewInput(void)
-{
+int NewInput(void) {
     if (inputReader) CloseHandle(inputReader);
     EndInput();
     if (!CreatePipe(&inputReader, &inputWriter, NULL, 1 << 16)) return -1;
     return SetStdHandle(STD_INPUT_HANDLE, inputReader) ? 0 : -1;
 }
 
-void FeedInput(const void* bytes, size_t count)
-{
+void FeedInput(const void* bytes, size_t count) {
     DWORD written = 0;
     WriteFile(inputWriter, bytes, (DWORD)count, &written, NULL);
 }
 
-void EndInput(void)
-{
+void EndInput(void) {
     if (inputWriter) CloseHandle(inputWriter);
     inputWriter = NULL;
 }
 
 /* getenv reads the C run-time's copy of the environment; an empty value removes the name. */
-void SetFeatures(const char* value)
-{
+void SetFeatures(const char* value) {
     static char setting[256];
     snprintf(setting, sizeof setting, "QUORVANE_FEATURES=%s", value ? value : "");
     _putenv(setting);
@@ -69,8 +63,7 @@ void SetFeatures(const char* value)
 static int outputReader = -1;
 static int inputWriter = -1;
 
-int RedirectOutput(const char* path)
-{
+int RedirectOutput(const char* path) {
     int writer = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (writer < 0 || dup2(writer, 1) < 0) return -1;
     close(writer);
@@ -78,8 +71,7 @@ int RedirectOutput(const char* path)
     return outputReader < 0 ? -1 : 0;
 }
 
-size_t TakeOutput(unsigned char* bytes, size_t capacity)
-{
+size_t TakeOutput(unsigned char* bytes, size_t capacity) {
     size_t total = 0;
     ssize_t got;
     while (total < capacity && (got = read(outputReader, bytes + total, capacity - total)) > 0) {
@@ -88,8 +80,7 @@ size_t TakeOutput(unsigned char* bytes, size_t capacity)
     return total;
 }
 
-int NewInput(void)
-{
+int NewInput(void) {
     int ends[2];
     EndInput();
     if (pipe(ends) != 0 || dup2(ends[0], 0) < 0) return -1;
@@ -98,19 +89,16 @@ int NewInput(void)
     return 0;
 }
 
-void FeedInput(const void* bytes, size_t count)
-{
+void FeedInput(const void* bytes, size_t count) {
     if (write(inputWriter, bytes, count) != (ssize_t)count) abort();
 }
 
-void EndInput(void)
-{
+void EndInput(void) {
     if (inputWriter >= 0) close(inputWriter);
     inputWriter = -1;
 }
 
-void SetFeatures(const char* value)
-{
+void SetFeatures(const char* value) {
     if (value) {
         setenv("QUORVANE_FEATURES", value, 1);
     } else {

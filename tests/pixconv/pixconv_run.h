@@ -39,7 +39,6 @@ inline int run(std::vector<std::string> args, std::string& printed) {
     return status;
 }
 
-
 inline void writeFile(const std::string& path, const Bytes& bytes) {
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;

@@ -48,9 +48,8 @@ TEST_F(CheckCommandTest, PrintsFindingsAndTellsByItsStatus)
 
 TEST_F(CheckCommandTest, AWrongCommandLineIsStatus2WithOneLine)
 {
-    for (const char* arguments : {"--check", "--check clean.bin scale0.bin",
-                                  "-s 10x10 --check clean.bin", "clean.bin --check",
-                                  "--check missing.bin", "--check folder.bin"}) {
+    for (const char* arguments : {"--check", "--check clean.bin scale0.bin", "-s 10x10 --check clean.bin",
+                                  "clean.bin --check", "--check missing.bin", "--check folder.bin"}) {
         SCOPED_TRACE(arguments);
         const Outcome run = Qvrender(arguments);
         EXPECT_EQ(run.status, 2);

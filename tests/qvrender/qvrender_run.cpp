@@ -18,8 +18,8 @@ std::string QvrenderPath;
 
 void WriteFile(const std::string& path, const Bytes& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 Bytes ReadFile(const std::string& path)
@@ -66,8 +66,7 @@ Picture ReadPng(const std::string& path)
     EXPECT_EQ(channels, 3) << "the PNG must be RGB without alpha";
     const size_t count = size_t(picture.width) * size_t(picture.height);
     for (size_t i = 0; i < count; ++i) {
-        picture.rgb.push_back(uint32_t(data[3 * i]) << 16 | uint32_t(data[3 * i + 1]) << 8 |
-                              data[3 * i + 2]);
+        picture.rgb.push_back(uint32_t(data[3 * i]) << 16 | uint32_t(data[3 * i + 1]) << 8 | data[3 * i + 2]);
     }
     stbi_image_free(data);
     return picture;

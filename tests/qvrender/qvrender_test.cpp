@@ -128,7 +128,7 @@ TEST_F(QvrenderTest, DrawsTheSceneAsTheWindowShowsItAtEachScale)
     };
     // Pixels worked out by hand, so the drawing done here is known to be the intended one.
     const std::vector<Spot> unscaled = {
-        {0, 0, 0x302010},  {5, 5, 0xFF0000},   {14, 10, 0xFF0000}, {15, 10, 0x302010},
+        {0, 0, 0x302010},   {5, 5, 0xFF0000},   {14, 10, 0xFF0000}, {15, 10, 0x302010},
         {70, 50, 0x00FF00}, {40, 20, 0x0000FF}, {52, 20, 0x0000FF}, {53, 20, 0x302010},
         {60, 2, 0xFF0000},  {61, 2, 0x00FF00},  {60, 3, 0x0000FF},  {61, 3, 0x332211},
     };
@@ -253,8 +253,8 @@ TEST_F(QvrenderTest, SynchronizedFramesGiveThePictureAfterTheLastCommand)
 TEST_F(QvrenderTest, ReadsTheStreamFromStandardInputAsBinary)
 {
     // 0D 0A and 1A inside the colour: a text-mode read would change or end the stream.
-    const Bytes stream = Cat({Cmd(0x01), ColorCmd(0xFF1A0A0D), Cmd(0x06), Cmd16(0x0A, 1, 1),
-                              ColorCmd(0xFF0D0A1A), Cmd16(0x11, 2, 1)});
+    const Bytes stream = Cat(
+        {Cmd(0x01), ColorCmd(0xFF1A0A0D), Cmd(0x06), Cmd16(0x0A, 1, 1), ColorCmd(0xFF0D0A1A), Cmd16(0x11, 2, 1)});
     WriteFile("stdin.bin", stream);
     const Outcome run = Qvrender("-s 4x3 - out.png", "stdin.bin");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -280,10 +280,49 @@ std::vector<int16_t> ReadWav(const std::string& path, uint32_t frames)
     const Bytes bytes = ReadFile(path);
     const uint32_t data = frames * 2;
     const Bytes header = {
-        'R', 'I', 'F', 'F', uint8_t(36 + data), uint8_t((36 + data) >> 8),
-        uint8_t((36 + data) >> 16), uint8_t((36 + data) >> 24), 'W', 'A', 'V', 'E',
-        'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0,
-        2, 0, 16, 0, 'd', 'a', 't', 'a', uint8_t(data), uint8_t(data >> 8), uint8_t(data >> 16),
+        'R',
+        'I',
+        'F',
+        'F',
+        uint8_t(36 + data),
+        uint8_t((36 + data) >> 8),
+        uint8_t((36 + data) >> 16),
+        uint8_t((36 + data) >> 24),
+        'W',
+        'A',
+        'V',
+        'E',
+        'f',
+        'm',
+        't',
+        ' ',
+        16,
+        0,
+        0,
+        0,
+        1,
+        0,
+        1,
+        0,
+        0x44,
+        0xAC,
+        0,
+        0,
+        0x88,
+        0x58,
+        0x01,
+        0,
+        2,
+        0,
+        16,
+        0,
+        'd',
+        'a',
+        't',
+        'a',
+        uint8_t(data),
+        uint8_t(data >> 8),
+        uint8_t(data >> 16),
         uint8_t(data >> 24),
     };
     std::vector<int16_t> samples;
@@ -333,15 +372,12 @@ TEST_F(QvrenderTest, WritesTheSoundLeftPlayingSampleBySample)
         std::string log;
     };
     const Case cases[] = {
-        {"square", square, "-t 0.01", 441, Square441(441, 8000),
-         "Channel 0 WAVEFORM 1 FREQ 441\n"},
-        {"master 200", louder, "-t 0.02", 882, Square441(882, 16000),
-         "Channel 0 WAVEFORM 1 FREQ 441\n"},
+        {"square", square, "-t 0.01", 441, Square441(441, 8000), "Channel 0 WAVEFORM 1 FREQ 441\n"},
+        {"master 200", louder, "-t 0.02", 882, Square441(882, 16000), "Channel 0 WAVEFORM 1 FREQ 441\n"},
         {"one second by default", square, "", 44100, {}, "Channel 0 WAVEFORM 1 FREQ 441\n"},
-        {"noise from the default seed", noise, "-t 0.005", 221, Noise(67, 221),
+        {"noise from the default seed", noise, "-t 0.005", 221, Noise(67, 221), "Channel 2 WAVEFORM 4 FREQ 1\n"},
+        {"noise from a chosen seed", noise, "-t 0.005 --seed 4000000000", 221, Noise(4000000000u, 221),
          "Channel 2 WAVEFORM 4 FREQ 1\n"},
-        {"noise from a chosen seed", noise, "-t 0.005 --seed 4000000000", 221,
-         Noise(4000000000u, 221), "Channel 2 WAVEFORM 4 FREQ 1\n"},
         {"silence", {}, "-t 0", 0, {}, ""},
     };
     for (const Case& c : cases) {

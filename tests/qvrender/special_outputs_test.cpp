@@ -176,8 +176,8 @@ TEST(QvrenderSpecialOutputs, LinksAreWrittenThroughAndStayLinks)
         EXPECT_EQ(fs::read_symlink("links/pic.png").string(), c.linkTarget);
         EXPECT_EQ(ReadPng(c.realFile).rgb, std::vector<uint32_t>(6, 0x0000FFu));
         if (c.targetExists) {
-            EXPECT_EQ(fs::status(c.realFile).permissions() & fs::perms::all,
-                      fs::perms(0640)) << "the replaced file's permissions must stay";
+            EXPECT_EQ(fs::status(c.realFile).permissions() & fs::perms::all, fs::perms(0640))
+                << "the replaced file's permissions must stay";
         }
         EXPECT_EQ(FilesIn("links"), (std::vector<std::string>{"pic.png", "second.png"}));
         EXPECT_EQ(FilesIn("real"), std::vector<std::string>{fs::path(c.realFile).filename().string()});
@@ -205,7 +205,7 @@ TEST(QvrenderSpecialOutputs, AHugePictureNeedsNoSecondCopy)
     WriteFile("huge.bin", Cat({Cmd(0x01), Cmd16(0x07, 8192, 8192), Cmd(0x06)}));
     const Outcome run = Qvrender("huge.bin huge.png");
     ASSERT_EQ(run.status, 0) << run.err;
-    rusage usage {};
+    rusage usage{};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
     const long framebufferKiB = 8192L * 8192L * 4L / 1024L;
     EXPECT_LT(usage.ru_maxrss, framebufferKiB * 3 / 2) << "peak resident KiB";

@@ -59,9 +59,23 @@ TEST_F(BitmapStoreTest, BlitMatchesThePerPixelRuleWhereverItLands)
     const struct {
         int32_t x, y;
     } places[] = {
-        {0, 0}, {20, 15}, {-10, -10}, {-5, 20}, {50, -8}, {50, 40}, {-23, -16}, {63, 47},
-        {-24, 0}, {0, -17}, {64, 0}, {0, 48}, {-20, -3},
-        {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, 0}, {0, INT32_MAX},
+        {0, 0},
+        {20, 15},
+        {-10, -10},
+        {-5, 20},
+        {50, -8},
+        {50, 40},
+        {-23, -16},
+        {63, 47},
+        {-24, 0},
+        {0, -17},
+        {64, 0},
+        {0, 48},
+        {-20, -3},
+        {INT32_MIN, INT32_MIN},
+        {INT32_MAX, INT32_MAX},
+        {INT32_MIN, 0},
+        {0, INT32_MAX},
     };
     for (const auto& at : places) {
         FillFramebuffer(kBackground);
@@ -184,13 +198,13 @@ TEST_F(BitmapStoreTest, TheTotalBoundRefusesALoadAndKeepsTheOldEntry)
     // Room for 100 pixel bytes; a replacement frees what it replaces.
     SetBitmapStoreBound(100);
     testing::internal::CaptureStdout();
-    Store(0, 2, 2, Pattern(2, 2));   // 16
-    Store(1, 4, 4, Pattern(4, 4));   // 64, total 80
-    Store(2, 3, 3, Pattern(3, 3));   // 36 would make 116: refused
-    Store(1, 5, 4, Pattern(5, 4));   // 80 replaces 64: total 96
-    Store(1, 3, 8, Pattern(3, 8));   // 96 replacing 80 would make 112: refused
-    Store(0, 1, 1, Pattern(1, 1));   // 4 replaces 16: total 84
-    Store(2, 2, 2, Pattern(2, 2));   // 16 makes exactly 100
+    Store(0, 2, 2, Pattern(2, 2));  // 16
+    Store(1, 4, 4, Pattern(4, 4));  // 64, total 80
+    Store(2, 3, 3, Pattern(3, 3));  // 36 would make 116: refused
+    Store(1, 5, 4, Pattern(5, 4));  // 80 replaces 64: total 96
+    Store(1, 3, 8, Pattern(3, 8));  // 96 replacing 80 would make 112: refused
+    Store(0, 1, 1, Pattern(1, 1));  // 4 replaces 16: total 84
+    Store(2, 2, 2, Pattern(2, 2));  // 16 makes exactly 100
     const std::string log = testing::internal::GetCapturedStdout();
 
     ASSERT_NE(FindBitmap(0), nullptr);

@@ -45,8 +45,5 @@ protected:
 
 public:
     // The state a host has after start-up, and after the end of every program.
-    static void StartFresh()
-    {
-        ResetStreamWorld(kWidth, kHeight);
-    }
+    static void StartFresh() { ResetStreamWorld(kWidth, kHeight); }
 };

@@ -84,8 +84,8 @@ void ExpectSameAsReference(std::string_view fullText, const std::string& label)
     while (firstDiff < fast.size() && fast[firstDiff] == reference[firstDiff]) {
         ++firstDiff;
     }
-    EXPECT_EQ(firstDiff, fast.size()) << label << ": first differing pixel (" << firstDiff % Frame.width
-                                       << ", " << firstDiff / Frame.width << ")";
+    EXPECT_EQ(firstDiff, fast.size()) << label << ": first differing pixel (" << firstDiff % Frame.width << ", "
+                                      << firstDiff / Frame.width << ")";
 }
 
 std::string Lines(int count, int width)
@@ -155,11 +155,10 @@ TEST_F(ConsoleRender, MatchesTheByteByByteReference)
                         FrameCounter = frame;
                         InputLine = input;
                         cursor = uint32_t(input.size());
-                        ExpectSameAsReference(c.text, std::string(c.name) + " " + std::to_string(size.width) +
-                                                          "x" + std::to_string(size.height) +
-                                                          (running ? " running" : " idle") + " frame " +
-                                                          std::to_string(frame) + " input " +
-                                                          std::to_string(input.size()));
+                        ExpectSameAsReference(
+                            c.text, std::string(c.name) + " " + std::to_string(size.width) + "x" +
+                                        std::to_string(size.height) + (running ? " running" : " idle") + " frame " +
+                                        std::to_string(frame) + " input " + std::to_string(input.size()));
                     }
                 }
             }
@@ -245,14 +244,14 @@ TEST_F(ConsoleRender, ControlAndHighBytesLeaveOneUntouchedCellEach)
     CommandRunning = true;
     FrameCounter = 10;
     RenderConsole();
-    EXPECT_FALSE(CellIs(0, 0, kPaper));   // A
-    EXPECT_TRUE(CellIs(10, 0, kPaper));   // "\r"
-    EXPECT_TRUE(CellIs(20, 0, kPaper));   // nothing after the line break on line 0
-    EXPECT_TRUE(CellIs(10, 20, kPaper));  // tab
-    EXPECT_FALSE(CellIs(20, 20, kPaper)); // C
-    EXPECT_TRUE(CellIs(30, 20, kPaper));  // 0xC9
-    EXPECT_TRUE(CellBlank(40, 20));       // a space is drawn: its cell is 0x00000000
-    EXPECT_FALSE(CellIs(50, 20, kPaper)); // D
+    EXPECT_FALSE(CellIs(0, 0, kPaper));    // A
+    EXPECT_TRUE(CellIs(10, 0, kPaper));    // "\r"
+    EXPECT_TRUE(CellIs(20, 0, kPaper));    // nothing after the line break on line 0
+    EXPECT_TRUE(CellIs(10, 20, kPaper));   // tab
+    EXPECT_FALSE(CellIs(20, 20, kPaper));  // C
+    EXPECT_TRUE(CellIs(30, 20, kPaper));   // 0xC9
+    EXPECT_TRUE(CellBlank(40, 20));        // a space is drawn: its cell is 0x00000000
+    EXPECT_FALSE(CellIs(50, 20, kPaper));  // D
 }
 
 TEST_F(ConsoleRender, RunningCursorAfterATrailingNewlineStandsAtTheNextLineStart)
@@ -312,8 +311,7 @@ TEST_F(ConsoleRender, TextPastTheBoundKeepsEveryVisiblePixel)
                     InputLine = "in";
                     cursor = 2;
                     ExpectSameAsReference(c.text, std::string(c.name) + " bound " + std::to_string(bound) + " " +
-                                                      std::to_string(size.width) + "x" +
-                                                      std::to_string(size.height));
+                                                      std::to_string(size.width) + "x" + std::to_string(size.height));
                 }
             }
         }

@@ -50,8 +50,8 @@ const GivenGlyph kGiven[] = {
     {48, {0, 0, 0, 0, 0x1E00, 0x3F00, 0x7380, 0x6180, 0x6180, 0x6D80, 0x6D80, 0x6180, 0x6180, 0x7380, 0x3F00, 0x1E00}},
     {65, {0, 0, 0, 0, 0x0C00, 0x1E00, 0x3300, 0x6180, 0x6180, 0x6180, 0x6180, 0x7F80, 0x7F80, 0x6180, 0x6180, 0x6180}},
     {95, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F80, 0x7F80, 0}},
-    {103, {0, 0, 0, 0, 0, 0, 0, 0x1E00, 0x3F00, 0x7380, 0x6180, 0x6180, 0x6180, 0x7380, 0x3F80, 0x1D80, 0x0180,
-           0x0380, 0x3F00, 0x3E00}},
+    {103, {0,      0,      0,      0,      0,      0,      0,      0x1E00, 0x3F00, 0x7380,
+           0x6180, 0x6180, 0x6180, 0x7380, 0x3F80, 0x1D80, 0x0180, 0x0380, 0x3F00, 0x3E00}},
     {127, {0, 0, 0, 0, 0, 0x0800, 0x1C00, 0x3E00, 0x7700, 0x7700, 0xE380, 0xE380, 0xE380, 0xFF80, 0xFF80}},
 };
 
@@ -122,7 +122,8 @@ TEST(FontTable, PrintableGlyphsHaveInkAndTwoPixelStrokes)
         for (int r = 0; r < kGlyphHeight; ++r) {
             for (int k = 1; k <= 8; ++k) {
                 if (Set(code, r, k)) {
-                    EXPECT_TRUE(Set(code, r, k - 1) || Set(code, r, k + 1)) << "lone pixel at row " << r << " column " << k;
+                    EXPECT_TRUE(Set(code, r, k - 1) || Set(code, r, k + 1))
+                        << "lone pixel at row " << r << " column " << k;
                 }
             }
         }
@@ -174,7 +175,8 @@ TEST_F(FontTest, CellsStraddlingTheRightOrBottomEdgeAreCut)
 
     FillFramebuffer(kRed);
     DrawGlyph(0, Frame.height - 1, 'W', kGreen);
-    EXPECT_EQ(PixelsNot(kRed), (PixelSet{{0, 23}, {1, 23}, {2, 23}, {3, 23}, {4, 23}, {5, 23}, {6, 23}, {7, 23}, {8, 23}, {9, 23}}));
+    EXPECT_EQ(PixelsNot(kRed),
+              (PixelSet{{0, 23}, {1, 23}, {2, 23}, {3, 23}, {4, 23}, {5, 23}, {6, 23}, {7, 23}, {8, 23}, {9, 23}}));
     EXPECT_EQ(PixelAt(0, 23), 0u);
 }
 
@@ -231,12 +233,9 @@ TEST_F(FontTest, PenAdvancesForEveryByteAndWrapsAt16Bits)
         int16_t endX, endY;
     };
     const PenCase cases[] = {
-        {32767, 0, "a", -32759, 0},
-        {32760, 5, "xy", -32756, 5},
-        {0, 32767, "\n", 0, -32749},
-        {-32768, -32768, "\n\n", -32768, -32728},
-        {0, 0, "\r\xC9\x01", 30, 0},
-        {0, 0, "", 0, 0},
+        {32767, 0, "a", -32759, 0},  {32760, 5, "xy", -32756, 5},
+        {0, 32767, "\n", 0, -32749}, {-32768, -32768, "\n\n", -32768, -32728},
+        {0, 0, "\r\xC9\x01", 30, 0}, {0, 0, "", 0, 0},
     };
     for (const PenCase& c : cases) {
         DrawText(c.x, c.y, c.text);

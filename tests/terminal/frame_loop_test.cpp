@@ -150,12 +150,26 @@ TEST_F(FrameLoop, APresentIsDueOnlyWhenThePictureChanged)
         {"rectangle outside", [] { FillRectangle(900, 5, 4, 4, 1); }, false},
         {"ellipse", [] { FillEllipse(5, 5, 2, 2, 1); }, true},
         {"glyph", [] { DrawGlyph(0, 0, 'A', 1); }, true},
-        {"blit", [] { const uint8_t px[4] = {}; StoreBitmap(1, 1, 1, px); BlitBitmap(1, 0, 0); }, true},
-        {"state only", [] { RunPass(Cat({ColorCmd(5), Cmd16(OP_MOVE, 3, 3)})); }, false},
+        {"blit",
+         [] {
+             const uint8_t px[4] = {};
+             StoreBitmap(1, 1, 1, px);
+             BlitBitmap(1, 0, 0);
+         },
+         true},
+        {"state only",
+         [] {
+             RunPass(Cat({ColorCmd(5), Cmd16(OP_MOVE, 3, 3)}));
+         },
+         false},
         {"resize", [] { RunPass(Cmd16(OP_RESIZE, 300, 200)); }, true},
         {"same scale", [] { SetDisplayScale(Graphics.displayScale); }, false},
         {"new scale", [] { SetDisplayScale(3); }, true},
-        {"host's own framebuffer", [&] { Frame = {2, 2, other}; }, true},
+        {"host's own framebuffer",
+         [&] {
+             Frame = {2, 2, other};
+         },
+         true},
     };
     for (const Case& c : cases) {
         ResetConsoleWorld();
@@ -177,8 +191,17 @@ TEST_F(FrameLoop, TheConsoleIsRedrawnOnlyWhenItsPictureWouldChange)
     };
     const Case cases[] = {
         {"typed character", [] { TypeChar('x'); }},
-        {"history", [] { History.entries = {"dir"}; PressKey(KEY_UP); }},
-        {"cursor moved back", [] { TypeChar('x'); RunFrame(); TypeChar(kBackspaceChar); }},
+        {"history",
+         [] {
+             History.entries = {"dir"};
+             PressKey(KEY_UP);
+         }},
+        {"cursor moved back",
+         [] {
+             TypeChar('x');
+             RunFrame();
+             TypeChar(kBackspaceChar);
+         }},
         {"text appended", [] { AppendConsole("more"); }},
         {"blink phase", [] { FrameCounter = 10; }},
         {"framebuffer re-created", [] { CreateHeapFramebuffer(800, 400); }},

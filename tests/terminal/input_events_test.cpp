@@ -15,8 +15,10 @@ using Record = std::vector<uint8_t>;
 
 Record Rec(uint8_t type, uint8_t modifiers, uint16_t code, int16_t x, int16_t y)
 {
-    return {type, modifiers, uint8_t(code), uint8_t(code >> 8), uint8_t(x), uint8_t(uint16_t(x) >> 8),
-            uint8_t(y), uint8_t(uint16_t(y) >> 8)};
+    return {type,          modifiers,
+            uint8_t(code), uint8_t(code >> 8),
+            uint8_t(x),    uint8_t(uint16_t(x) >> 8),
+            uint8_t(y),    uint8_t(uint16_t(y) >> 8)};
 }
 
 // What reached the program's standard input after the handshake reply, as records.
@@ -74,7 +76,12 @@ TEST_F(InputEvents, EachCallBecomesItsRecordInDrawingAreaPixels)
         {"button up", [] { ButtonEvent(false, BUTTON_MIDDLE, 0, 1, MODIFIER_CTRL); }, Rec(6, 2, 3, 0, 0)},
         {"wheel towards the user", [] { WheelEvent(-2, 0); }, Rec(7, 0, 0, 0, -2)},
         {"resized", [] { ResizedEvent(); }, Rec(8, 0, 0, 400, 200)},
-        {"frame presented", [] { FrameCounter = 0x12345; FramePresented(); }, Rec(9, 0, 0x2345, 0, 0)},
+        {"frame presented",
+         [] {
+             FrameCounter = 0x12345;
+             FramePresented();
+         },
+         Rec(9, 0, 0x2345, 0, 0)},
         {"focus gained", [] { FocusEvent(true); }, Rec(10, 0, 1, 0, 0)},
         {"focus lost", [] { FocusEvent(false); }, Rec(10, 0, 0, 0, 0)},
     };

@@ -130,12 +130,24 @@ TEST_F(CommandStreamTest, EachCommandWaitsForItsLastByteAndTakesItsLength)
 {
     // After each command comes a colour: a wrong length would misread it.
     const std::vector<Bytes> commands = {
-        Cmd(OP_RESET), Cmd(OP_SELECT_BITMAP, {5}), LoadCmd(2, 2, {1, 2, 3, 4}),
-        Cmd16(OP_LOAD_BITMAP, 0, 100), Cmd(OP_CLEAR), Cmd16(OP_RESIZE, 50, 40),
-        Cmd(OP_SCALE, {3}), ColorCmd(0x12345678), Cmd16(OP_MOVE, -5, 0),
-        Cmd16(OP_AUDIO_MASTER, 100, 256), Cmd16(OP_LINE, 1, 2), Cmd16(OP_RECT, 3, 4),
-        Cmd16(OP_ELLIPSE, 5, 6), Cmd(OP_BLIT), TextCmd("abc"), TextCmd(""),
-        ToneCmd(0, 1, 440), Cmd(OP_VOLUME, {0, 50}),
+        Cmd(OP_RESET),
+        Cmd(OP_SELECT_BITMAP, {5}),
+        LoadCmd(2, 2, {1, 2, 3, 4}),
+        Cmd16(OP_LOAD_BITMAP, 0, 100),
+        Cmd(OP_CLEAR),
+        Cmd16(OP_RESIZE, 50, 40),
+        Cmd(OP_SCALE, {3}),
+        ColorCmd(0x12345678),
+        Cmd16(OP_MOVE, -5, 0),
+        Cmd16(OP_AUDIO_MASTER, 100, 256),
+        Cmd16(OP_LINE, 1, 2),
+        Cmd16(OP_RECT, 3, 4),
+        Cmd16(OP_ELLIPSE, 5, 6),
+        Cmd(OP_BLIT),
+        TextCmd("abc"),
+        TextCmd(""),
+        ToneCmd(0, 1, 440),
+        Cmd(OP_VOLUME, {0, 50}),
     };
     const Bytes marker = ColorCmd(0xCAFEF00D);
     for (const Bytes& command : commands) {
@@ -207,8 +219,8 @@ TEST_F(CommandStreamTest, BytesThatAreNoOpcodeAreSkippedOneAtATime)
 {
     const std::vector<uint32_t> before = FramePixels();
     for (int byte = 0; byte < 256; ++byte) {
-        const bool opcode = (byte >= 0x03 && byte <= 0x0B) || (byte >= 0x10 && byte <= 0x14) ||
-                            byte == 0x20 || byte == 0x21 || (byte >= 0x30 && byte <= 0x33);
+        const bool opcode = (byte >= 0x03 && byte <= 0x0B) || (byte >= 0x10 && byte <= 0x14) || byte == 0x20 ||
+                            byte == 0x21 || (byte >= 0x30 && byte <= 0x33);
         if (opcode) {
             continue;
         }
@@ -227,8 +239,8 @@ TEST_F(CommandStreamTest, ResetGraphicsStateRestoresEverythingItOwns)
     const std::vector<uint32_t> pixel = {0xFF336699};
     testing::internal::CaptureStdout();
     RunPass(Cat({Cmd16(OP_MOVE, -5, 7), ColorCmd(0xFF000000), Cmd(OP_SCALE, {3}), Cmd(OP_SELECT_BITMAP, {2}),
-             LoadCmd(1, 1, pixel), Cmd16(OP_AUDIO_MASTER, 33, 512), ToneCmd(2, WAVE_NOISE, 1000),
-             Cmd(OP_VOLUME, {2, 7}), Cmd16(OP_RESIZE, 20, 10), Cmd(OP_CLEAR), Bytes{OP_TEXT, 0}}));
+                 LoadCmd(1, 1, pixel), Cmd16(OP_AUDIO_MASTER, 33, 512), ToneCmd(2, WAVE_NOISE, 1000),
+                 Cmd(OP_VOLUME, {2, 7}), Cmd16(OP_RESIZE, 20, 10), Cmd(OP_CLEAR), Bytes{OP_TEXT, 0}}));
     testing::internal::GetCapturedStdout();
     Channels[2].phase.store(0.5f);
     const std::vector<uint32_t> pixels = FramePixels();
@@ -253,8 +265,8 @@ TEST_F(CommandStreamTest, OpResetLeavesSoundBitmapsAndPictureAlone)
 {
     testing::internal::CaptureStdout();
     RunPass(Cat({ToneCmd(0, WAVE_SQUARE, 440), Cmd(OP_VOLUME, {0, 80}), Cmd(OP_SELECT_BITMAP, {1}),
-             LoadCmd(1, 1, {0xFF000000}), ColorCmd(0xFF0000FF), Cmd(OP_CLEAR), Cmd16(OP_MOVE, 3, 4),
-             Cmd(OP_SCALE, {5}), Cmd16(OP_AUDIO_MASTER, 1, 2)}));
+                 LoadCmd(1, 1, {0xFF000000}), ColorCmd(0xFF0000FF), Cmd(OP_CLEAR), Cmd16(OP_MOVE, 3, 4),
+                 Cmd(OP_SCALE, {5}), Cmd16(OP_AUDIO_MASTER, 1, 2)}));
     testing::internal::GetCapturedStdout();
     RunPass(Cmd(OP_RESET));
 
@@ -331,7 +343,7 @@ TEST_F(CommandStreamTest, SoundCommandsReachOnlyChannelsZeroToThree)
               "CHANNE 3 VOLUME 255\nChannel 3 WAVEFORM 200 FREQ 12345\nCHANNE 1 VOLUME 0\n");
     EXPECT_EQ(Channels[3].waveform.load(), 200);
     EXPECT_EQ(Channels[3].frequency.load(), 12345);
-    EXPECT_EQ(Channels[3].volume.load(), 255);  // a tone keeps the volume ...
+    EXPECT_EQ(Channels[3].volume.load(), 255);   // a tone keeps the volume ...
     EXPECT_EQ(Channels[3].phase.load(), 0.25f);  // ... and the phase
     EXPECT_EQ(Channels[1].volume.load(), 0);
     EXPECT_EQ(Channels[1].waveform.load(), WAVE_SILENT);
@@ -341,7 +353,7 @@ TEST_F(CommandStreamTest, LogLinesFollowEachOtherWithoutBreaks)
 {
     testing::internal::CaptureStdout();
     RunPass(Cat({Cmd(OP_SELECT_BITMAP, {3}), LoadCmd(1, 2, {5, 6}), Cmd16(OP_LOAD_BITMAP, 0, 100),
-             ToneCmd(1, WAVE_TRIANGLE, 440), Cmd(OP_VOLUME, {1, 50})}));
+                 ToneCmd(1, WAVE_TRIANGLE, 440), Cmd(OP_VOLUME, {1, 50})}));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Load Bitmap 3 WIDTH 1 HEIGHT 2 SIZE 8Load Bitmap 3 WIDTH 0 HEIGHT 100 SIZE 0"
               "Channel 1 WAVEFORM 2 FREQ 440\nCHANNE 1 VOLUME 50\n");
@@ -387,8 +399,7 @@ TEST_F(CommandStreamTest, TheBoundKeepsACommandOfExactlyItsSize)
 {
     // A 4 x 4 bitmap is 69 bytes. The stream after it must stay in step however it arrives.
     std::vector<uint32_t> pixels(16, 0xFF00FFFF);
-    const Bytes stream = Cat({Cmd(OP_SELECT_BITMAP, {1}), LoadCmd(4, 4, pixels), Cmd16(OP_MOVE, 9, 8),
-                              Cmd(OP_BLIT)});
+    const Bytes stream = Cat({Cmd(OP_SELECT_BITMAP, {1}), LoadCmd(4, 4, pixels), Cmd16(OP_MOVE, 9, 8), Cmd(OP_BLIT)});
     struct Case {
         size_t bound;
         bool kept;

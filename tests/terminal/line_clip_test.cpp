@@ -63,8 +63,8 @@ protected:
             ReferenceLine(l.x0, l.y0, l.x1, l.y1, width, height, expected);
             DrawLine(l.x0, l.y0, l.x1, l.y1, kInk);
             if (!std::equal(expected.begin(), expected.end(), Frame.pixels) && ++failures <= 5) {
-                ADD_FAILURE() << width << "x" << height << ": (" << l.x0 << "," << l.y0 << ")-(" << l.x1
-                              << "," << l.y1 << ")";
+                ADD_FAILURE() << width << "x" << height << ": (" << l.x0 << "," << l.y0 << ")-(" << l.x1 << "," << l.y1
+                              << ")";
             }
         }
         EXPECT_EQ(failures, 0);
@@ -103,10 +103,7 @@ private:
         }
     }
 
-    int32_t Between(int32_t low, int32_t high)
-    {
-        return std::uniform_int_distribution<int32_t>(low, high)(random);
-    }
+    int32_t Between(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); }
 
     int32_t Pick(std::initializer_list<int32_t> values)
     {

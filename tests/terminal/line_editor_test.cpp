@@ -90,8 +90,8 @@ TEST_F(LineEditor, HistoryWalk)
         int32_t browseIndex;
     };
     const std::vector<Step> steps = {
-        {KEY_UP, "b", 1},   {KEY_UP, "a", 0},    {KEY_UP, "a", 0},   {KEY_DOWN, "b", 1},
-        {KEY_DOWN, "", -1}, {KEY_DOWN, "", -1},  {KEY_UP, "b", 1},   {KEY_DOWN, "", -1},
+        {KEY_UP, "b", 1},   {KEY_UP, "a", 0},   {KEY_UP, "a", 0}, {KEY_DOWN, "b", 1},
+        {KEY_DOWN, "", -1}, {KEY_DOWN, "", -1}, {KEY_UP, "b", 1}, {KEY_DOWN, "", -1},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         HandleKeyDown(steps[i].key);

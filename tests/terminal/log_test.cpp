@@ -83,12 +83,15 @@ TEST(Log, AFrameWritesItsBoundAndTheNextFrameSaysHowManyWereLeftOut)
     const Case cases[] = {
         {"no bound", 0, {Tones(8)}, ToneLines(0, 8)},
         {"under the bound", 3, {Tones(3), Tones(2)}, ToneLines(0, 3) + ToneLines(0, 2)},
-        {"over the bound, then a quiet frame", 3, {Tones(8), {}},
-         ToneLines(0, 3) + "5 log lines left out\n"},
-        {"each frame counts afresh", 2, {Tones(3), Tones(4)},
+        {"over the bound, then a quiet frame", 3, {Tones(8), {}}, ToneLines(0, 3) + "5 log lines left out\n"},
+        {"each frame counts afresh",
+         2,
+         {Tones(3), Tones(4)},
          ToneLines(0, 2) + "1 log lines left out\n" + ToneLines(0, 2) + "2 log lines left out\n"},
         // The load's line has no end of line: the report still stands on a line of its own.
-        {"after a line without its end", 1, {Cat({load, Tones(1)})},
+        {"after a line without its end",
+         1,
+         {Cat({load, Tones(1)})},
          "Load Bitmap 0 WIDTH 1 HEIGHT 1 SIZE 4\n1 log lines left out\n"},
     };
     for (const Case& c : cases) {

@@ -218,11 +218,8 @@ TEST_F(PsgMixTest, OnlyASoundingChannelMovesItsPhase)
         bool moves;
     };
     const Case cases[] = {
-        {WAVE_SQUARE, 0, 100, false},
-        {WAVE_SQUARE, 441, 0, false},
-        {WAVE_SILENT, 441, 100, true},
-        {200, 441, 100, true},
-        {WAVE_SAW, 441, 1, true},
+        {WAVE_SQUARE, 0, 100, false}, {WAVE_SQUARE, 441, 0, false}, {WAVE_SILENT, 441, 100, true},
+        {200, 441, 100, true},        {WAVE_SAW, 441, 1, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -259,8 +256,8 @@ TEST_F(PsgMixTest, IncrementsOfOneOrMoreStayFiniteFoldedAndInRange)
                 Graphics.pitch.store(pitch);
                 Tone(0, waveform, frequency);
                 const std::vector<int16_t> out = Mix(5000);
-                SCOPED_TRACE(testing::Message() << frequency << " Hz, pitch " << pitch
-                                                << ", waveform " << int(waveform));
+                SCOPED_TRACE(testing::Message()
+                             << frequency << " Hz, pitch " << pitch << ", waveform " << int(waveform));
                 const float phase = Channels[0].phase.load();
                 EXPECT_TRUE(std::isfinite(phase));
                 EXPECT_GE(phase, 0.0f);

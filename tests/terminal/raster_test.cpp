@@ -149,11 +149,24 @@ TEST_F(RasterTest, NothingIsDrawnWithoutAPixelArray)
 TEST_F(RasterTest, RectangleMatchesItsDefinitionOnEverySide)
 {
     const RectangleCase cases[] = {
-        {-1, -1, 3, 2},  {4, 5, 0, 7},     {4, 5, 7, 0},        {2, 3, 5, 4},
-        {-5, 3, 8, 4},   {28, 3, 10, 4},   {3, -5, 4, 8},       {3, 20, 4, 10},
-        {-5, 0, 5, 5},   {32, 0, 5, 5},    {0, -5, 5, 5},       {0, 24, 5, 5},
-        {31, 23, 1, 1},  {-100, -100, 65535, 65535},            {-32768, -32768, 65535, 65535},
-        {32767, 32767, 65535, 65535},      {-7, 10, 65535, 1},  {10, -7, 1, 65535},
+        {-1, -1, 3, 2},
+        {4, 5, 0, 7},
+        {4, 5, 7, 0},
+        {2, 3, 5, 4},
+        {-5, 3, 8, 4},
+        {28, 3, 10, 4},
+        {3, -5, 4, 8},
+        {3, 20, 4, 10},
+        {-5, 0, 5, 5},
+        {32, 0, 5, 5},
+        {0, -5, 5, 5},
+        {0, 24, 5, 5},
+        {31, 23, 1, 1},
+        {-100, -100, 65535, 65535},
+        {-32768, -32768, 65535, 65535},
+        {32767, 32767, 65535, 65535},
+        {-7, 10, 65535, 1},
+        {10, -7, 1, 65535},
         {4, 5, -3, 2},
     };
     for (const RectangleCase& c : cases) {
@@ -194,9 +207,8 @@ TEST_F(RasterTest, DiscOfRadius300IsExact)
 {
     UseFramebuffer(601, 601);
     FillEllipse(300, 300, 300, 300, kInk);
-    EXPECT_EQ(FramePixels(), ImageOf([](int x, int y) {
-                  return (x - 300) * (x - 300) + (y - 300) * (y - 300) <= 300 * 300;
-              }));
+    EXPECT_EQ(FramePixels(),
+              ImageOf([](int x, int y) { return (x - 300) * (x - 300) + (y - 300) * (y - 300) <= 300 * 300; }));
 }
 
 TEST_F(RasterTest, ClippedEllipsesMatchTheUnclippedLoop)
@@ -243,9 +255,8 @@ TEST_F(RasterTest, HugeEllipsesAreExactWhereTheyCrossTheFrame)
         SCOPED_TRACE(testing::Message() << "c=(" << c.cx << "," << c.cy << ") r=" << c.rx << "x" << c.ry);
         UseFramebuffer(32, 24);
         FillEllipse(c.cx, c.cy, c.rx, c.ry, kInk);
-        EXPECT_EQ(FramePixels(), ImageOf([&](int x, int y) {
-                      return InEllipse(int64_t(x) - c.cx, int64_t(y) - c.cy, c.rx, c.ry);
-                  }));
+        EXPECT_EQ(FramePixels(),
+                  ImageOf([&](int x, int y) { return InEllipse(int64_t(x) - c.cx, int64_t(y) - c.cy, c.rx, c.ry); }));
     }
 }
 

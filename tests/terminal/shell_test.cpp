@@ -33,11 +33,14 @@ TEST_F(Shell, AboutIgnoresItsArgumentAndNamesTheTarget)
         const std::string shown = RunLine("  about me");
         EXPECT_TRUE(FakeChild.launches.empty());
         const std::string target = flavour == PathFlavour::Windows ? "Windows" : "Linux";
-        const std::string expectedStart = "Quorvane Terminal Environment\n"
-                                          "  Version  : 1.0 [" + target + " AMD64-bit]\n"
-                                          "  Protocol : Quorvane I\n"
-                                          "  Display  : 32-bit ARGB Dynamic Framebuffer\n"
-                                          "  Audio    : 8-bit Unsigned (u8) / 4 PSG Channels\n";
+        const std::string expectedStart =
+            "Quorvane Terminal Environment\n"
+            "  Version  : 1.0 [" +
+            target +
+            " AMD64-bit]\n"
+            "  Protocol : Quorvane I\n"
+            "  Display  : 32-bit ARGB Dynamic Framebuffer\n"
+            "  Audio    : 8-bit Unsigned (u8) / 4 PSG Channels\n";
         ASSERT_EQ(shown.substr(0, expectedStart.size()), expectedStart);
         std::vector<std::string> lines;
         for (size_t at = 0, nl; (nl = shown.find('\n', at)) != std::string::npos; at = nl + 1) {
@@ -106,30 +109,52 @@ TEST_F(Shell, ChangeDirectoryCommand)
         const char* directory;  // DirectoryText afterwards
     };
     const std::vector<Case> cases = {
-        {"alone prints the directory", PathFlavour::Windows, "cd", {}, "C:\\Windows\\System32\n\n",
+        {"alone prints the directory",
+         PathFlavour::Windows,
+         "cd",
+         {},
+         "C:\\Windows\\System32\n\n",
          "C:\\Windows\\System32"},
         {"spaces only", PathFlavour::Windows, "cd    ", {}, "C:\\Windows\\System32\n\n", "C:\\Windows\\System32"},
         {"up", PathFlavour::Windows, "cd ..", {"C:\\Windows"}, "\n", "C:\\Windows"},
-        {"leading space before the argument", PathFlavour::Windows, "  cd  \t..", {"C:\\Windows"}, "\n",
-         "C:\\Windows"},
+        {"leading space before the argument", PathFlavour::Windows, "  cd  \t..", {"C:\\Windows"}, "\n", "C:\\Windows"},
         {"drive with slash", PathFlavour::Windows, "cd D:/", {"D:\\"}, "\n", "D:\\"},
         {"drive with backslash", PathFlavour::Windows, "cd D:\\", {"D:\\"}, "\n", "D:\\"},
-        {"drive path kept as typed", PathFlavour::Windows, "cd C:\\Windows\\..", {"C:\\Windows\\.."}, "\n",
+        {"drive path kept as typed",
+         PathFlavour::Windows,
+         "cd C:\\Windows\\..",
+         {"C:\\Windows\\.."},
+         "\n",
          "C:\\Windows\\.."},
         {"drive letter alone is its root", PathFlavour::Windows, "cd x:", {"x:\\"}, "\n", "x:\\"},
-        {"one byte is relative", PathFlavour::Windows, "cd x", {"C:\\Windows\\System32\\x"}, "\n",
+        {"one byte is relative",
+         PathFlavour::Windows,
+         "cd x",
+         {"C:\\Windows\\System32\\x"},
+         "\n",
          "C:\\Windows\\System32\\x"},
-        {"leading backslash is relative", PathFlavour::Windows, "cd \\Windows", {"C:\\Windows\\System32\\\\Windows"},
-         "\n", "C:\\Windows\\System32\\\\Windows"},
-        {"cd cd is a subdirectory", PathFlavour::Windows, "cd cd", {}, std::string(kMissing) + "\n",
+        {"leading backslash is relative",
+         PathFlavour::Windows,
+         "cd \\Windows",
+         {"C:\\Windows\\System32\\\\Windows"},
+         "\n",
+         "C:\\Windows\\System32\\\\Windows"},
+        {"cd cd is a subdirectory",
+         PathFlavour::Windows,
+         "cd cd",
+         {},
+         std::string(kMissing) + "\n",
          "C:\\Windows\\System32"},
-        {"trailing space is part of the name", PathFlavour::Windows, "cd Temp ", {"C:\\Windows\\System32\\Temp "},
-         "\n", "C:\\Windows\\System32\\Temp "},
+        {"trailing space is part of the name",
+         PathFlavour::Windows,
+         "cd Temp ",
+         {"C:\\Windows\\System32\\Temp "},
+         "\n",
+         "C:\\Windows\\System32\\Temp "},
         {"missing drive", PathFlavour::Windows, "cd Q:\\", {}, std::string(kMissing) + "\n", "C:\\Windows\\System32"},
         {"posix absolute", PathFlavour::Posix, "cd /usr/lib", {"/usr/lib"}, "\n", "/usr/lib"},
         {"posix root", PathFlavour::Posix, "cd /", {"/"}, "\n", "/"},
-        {"posix backslash is a name byte", PathFlavour::Posix, "cd a\\b", {"/home/user/a\\b"}, "\n",
-         "/home/user/a\\b"},
+        {"posix backslash is a name byte", PathFlavour::Posix, "cd a\\b", {"/home/user/a\\b"}, "\n", "/home/user/a\\b"},
         {"posix drive form is relative", PathFlavour::Posix, "cd x:", {"/home/user/x:"}, "\n", "/home/user/x:"},
         {"posix missing", PathFlavour::Posix, "cd /nowhere", {}, std::string(kMissing) + "\n", "/home/user"},
     };

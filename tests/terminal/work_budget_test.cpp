@@ -26,10 +26,10 @@ Bytes Scene(int k)
     const uint32_t a = 0xFF000000u | uint32_t(k * 0x10203);
     const std::vector<uint32_t> pixelsA(36, a), pixelsB(36, ~a);
     return Cat({ColorCmd(a), Cmd(OP_CLEAR), Cmd(OP_SELECT_BITMAP, {3}), LoadCmd(6, 6, pixelsA),
-                Cmd16(OP_MOVE, 2 + k, 2), Cmd(OP_BLIT), LoadCmd(6, 6, pixelsB), Cmd16(OP_MOVE, 20, 2 + k),
-                Cmd(OP_BLIT), ColorCmd(~a), Cmd16(OP_LINE, 60 - k, 40), Cmd16(OP_RECT, 5, 5 + k),
-                Cmd16(OP_ELLIPSE, 4 + k, 3), TextCmd("ab\ncd"), ToneCmd(uint8_t(k % 4), 1, uint16_t(440 + k)),
-                Cmd16(OP_RESIZE, 50 + k, 40), Cmd16(OP_LINE, -100, 300), Cmd(OP_SCALE, {uint8_t(1 + k % 2)})});
+                Cmd16(OP_MOVE, 2 + k, 2), Cmd(OP_BLIT), LoadCmd(6, 6, pixelsB), Cmd16(OP_MOVE, 20, 2 + k), Cmd(OP_BLIT),
+                ColorCmd(~a), Cmd16(OP_LINE, 60 - k, 40), Cmd16(OP_RECT, 5, 5 + k), Cmd16(OP_ELLIPSE, 4 + k, 3),
+                TextCmd("ab\ncd"), ToneCmd(uint8_t(k % 4), 1, uint16_t(440 + k)), Cmd16(OP_RESIZE, 50 + k, 40),
+                Cmd16(OP_LINE, -100, 300), Cmd(OP_SCALE, {uint8_t(1 + k % 2)})});
 }
 
 Bytes Scenes()
@@ -71,13 +71,13 @@ TEST_F(WorkBudgetTest, BudgetedPassesGoOnWhereTheLastStoppedAndEndAsOnePass)
         size_t stageFrom;  // pixel bytes from which loads arriving in pieces are staged
     };
     const Case cases[] = {
-        {1, 0, kStagedLoadFrom}, {3, 0, kStagedLoadFrom}, {1, 7, kStagedLoadFrom},
-        {1, 7, 8}, {2, 50, 8}, {1, 3, 8},
+        {1, 0, kStagedLoadFrom}, {3, 0, kStagedLoadFrom}, {1, 7, kStagedLoadFrom}, {1, 7, 8}, {2, 50, 8}, {1, 3, 8},
     };
     // A reading after every command: a pass runs exactly as many commands as its budget has ms.
     TickingClockScope clock(1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.budgetMs << " ms, pieces of " << c.piece << ", staged from " << c.stageFrom);
+        SCOPED_TRACE(testing::Message() << c.budgetMs << " ms, pieces of " << c.piece << ", staged from "
+                                        << c.stageFrom);
         StartFresh();
         SetStagedLoadFrom(c.stageFrom);
         testing::internal::CaptureStdout();
@@ -89,7 +89,8 @@ TEST_F(WorkBudgetTest, BudgetedPassesGoOnWhereTheLastStoppedAndEndAsOnePass)
             stops += CommandsWaiting() ? 1 : 0;
         };
         for (size_t start = 0; start < stream.size(); start += piece) {
-            Feed(Bytes(stream.begin() + ptrdiff_t(start), stream.begin() + ptrdiff_t(std::min(start + piece, stream.size()))));
+            Feed(Bytes(stream.begin() + ptrdiff_t(start),
+                       stream.begin() + ptrdiff_t(std::min(start + piece, stream.size()))));
             pass();
         }
         for (int more = 0; CommandsWaiting() && more < 10000; ++more) {

@@ -1,10 +1,6 @@
 #include "binary_stdio.h"
 
 // POSIX streams never translate bytes.
-void UseBinaryStandardInput()
-{
-}
+void UseBinaryStandardInput() {}
 
-void UseBinaryStandardOutput()
-{
-}
+void UseBinaryStandardOutput() {}

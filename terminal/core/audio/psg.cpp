@@ -43,17 +43,13 @@ float NextNoise()
 float WaveValue(uint8_t waveform, float p)
 {
     switch (waveform) {
-    case WAVE_SQUARE:
-        return p < 0.5f ? 1.0f : -1.0f;
-    case WAVE_TRIANGLE:
-        return std::fabs(p - 0.5f) * 4.0f - 1.0f;
-    case WAVE_SAW:
-        return (p + p) - 1.0f;
+    case WAVE_SQUARE: return p < 0.5f ? 1.0f : -1.0f;
+    case WAVE_TRIANGLE: return std::fabs(p - 0.5f) * 4.0f - 1.0f;
+    case WAVE_SAW: return (p + p) - 1.0f;
     case WAVE_NOISE:
         // One fresh value per sample; the phase plays no part.
         return NextNoise();
-    default:
-        return 0.0f;
+    default: return 0.0f;
     }
 }
 

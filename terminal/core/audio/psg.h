@@ -9,9 +9,9 @@ constexpr int kSampleRate = 44100;
 // Shared with the audio thread without locks: each field is written and read whole (relaxed).
 struct PsgChannel {
     std::atomic<uint8_t> waveform;
-    std::atomic<int32_t> volume;  // percent, 0..255 from the stream
+    std::atomic<int32_t> volume;      // percent, 0..255 from the stream
     std::atomic<uint16_t> frequency;  // Hz at pitch 256
-    std::atomic<float> phase;  // 0 <= phase < 1
+    std::atomic<float> phase;         // 0 <= phase < 1
 };
 
 extern PsgChannel Channels[kPsgChannels];

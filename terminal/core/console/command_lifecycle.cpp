@@ -124,9 +124,7 @@ void LaunchChild(const std::string& line)
     interrupted = false;
     EndInputEvents();
     switch (StartChild(line, DirectoryText())) {
-    case LaunchResult::Started:
-        DebugText("???");
-        break;
+    case LaunchResult::Started: DebugText("???"); break;
     case LaunchResult::PipesFailed:
         AppendConsole("error: failed to create pipes\n");
         PromptDue = true;

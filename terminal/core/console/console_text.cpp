@@ -150,8 +150,7 @@ void DrawConsoleLine(int32_t y, size_t start, size_t length)
 void DrawConsoleText()
 {
     const std::vector<size_t>& starts = Console.lineStarts;
-    const size_t shownLines =
-        std::min(starts.size(), size_t(Frame.height + kGlyphHeight - 1) / kGlyphHeight);
+    const size_t shownLines = std::min(starts.size(), size_t(Frame.height + kGlyphHeight - 1) / kGlyphHeight);
     for (size_t i = 0; i < shownLines; ++i) {
         const size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : Console.size;
         DrawConsoleLine(int32_t(i) * kGlyphHeight, starts[i], end - starts[i]);
@@ -273,7 +272,7 @@ void RenderConsole()
 
 void RenderConsoleIfChanged()
 {
-    ConsoleView now{textVersion, InputLine, cursor, CommandRunning, CursorVisible(),
+    ConsoleView now{textVersion,    InputLine,    cursor,      CommandRunning, CursorVisible(),
                     FrameVersion(), Frame.pixels, Frame.width, Frame.height};
     if (now == drawn) {
         return;

@@ -63,8 +63,8 @@ void EncodeEvent(const EventRecord& event, uint8_t* out)
 {
     const uint16_t x = uint16_t(event.x);
     const uint16_t y = uint16_t(event.y);
-    const uint8_t bytes[kRecord] = {event.type,        event.modifiers, uint8_t(event.code), uint8_t(event.code >> 8),
-                                    uint8_t(x),        uint8_t(x >> 8), uint8_t(y),          uint8_t(y >> 8)};
+    const uint8_t bytes[kRecord] = {event.type, event.modifiers, uint8_t(event.code), uint8_t(event.code >> 8),
+                                    uint8_t(x), uint8_t(x >> 8), uint8_t(y),          uint8_t(y >> 8)};
     std::copy(bytes, bytes + kRecord, out);
 }
 

@@ -9,7 +9,7 @@ namespace {
 // The pixel array when the core owns it (Linux host, headless programs, tests).
 std::vector<uint32_t> heapPixels;
 uint64_t version = 0;
-}
+}  // namespace
 
 void MarkFrameChanged()
 {
@@ -65,8 +65,8 @@ SourceSize PresentedSource(const Framebuffer& frame, uint32_t displayScale)
     return {int32_t(uint32_t(frame.width) / displayScale), int32_t(uint32_t(frame.height) / displayScale)};
 }
 
-void MagnifyFramebuffer(const Framebuffer& frame, uint32_t displayScale, uint32_t* out,
-                        int32_t outWidth, int32_t outHeight)
+void MagnifyFramebuffer(const Framebuffer& frame, uint32_t displayScale, uint32_t* out, int32_t outWidth,
+                        int32_t outHeight)
 {
     const SourceSize source = PresentedSource(frame, displayScale);
     if (frame.pixels == nullptr || source.width < 1 || source.height < 1) {

@@ -39,5 +39,5 @@ SourceSize PresentedSource(const Framebuffer& frame, uint32_t displayScale);
 // Copies the presented region of frame, magnified by pixel replication, into out, which is
 // outWidth*outHeight words. Nearest neighbour: out pixel (x, y) shows source pixel
 // (x*sw/outWidth, y*sh/outHeight). Leaves out untouched when the source region is empty.
-void MagnifyFramebuffer(const Framebuffer& frame, uint32_t displayScale, uint32_t* out,
-                        int32_t outWidth, int32_t outHeight);
+void MagnifyFramebuffer(const Framebuffer& frame, uint32_t displayScale, uint32_t* out, int32_t outWidth,
+                        int32_t outHeight);

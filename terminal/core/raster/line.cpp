@@ -72,8 +72,7 @@ void Walk(const Axis& major, const Axis& minor, uint32_t colour)
     if (minorOffsets.first > minorOffsets.last) {
         return;
     }
-    const Steps steps = Intersect(Intersect(Inside(major), {0, int64_t(D)}),
-                                  StepsWithMinorIn(minorOffsets, D, d));
+    const Steps steps = Intersect(Intersect(Inside(major), {0, int64_t(D)}), StepsWithMinorIn(minorOffsets, D, d));
     if (steps.first > steps.last) {
         return;
     }

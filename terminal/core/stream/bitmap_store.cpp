@@ -24,8 +24,8 @@ bool Admit(uint32_t id, size_t size)
     const auto old = store.find(id);
     const size_t oldSize = old == store.end() ? 0 : old->second.pixels.size();
     if (storedBytes - oldSize + size > storeBound) {
-        LogPrint("Bitmap %u of %llu bytes refused: the bitmaps would exceed %llu bytes\n",
-                    unsigned(id), (unsigned long long)size, (unsigned long long)storeBound);
+        LogPrint("Bitmap %u of %llu bytes refused: the bitmaps would exceed %llu bytes\n", unsigned(id),
+                 (unsigned long long)size, (unsigned long long)storeBound);
         return false;
     }
     return true;
@@ -105,8 +105,8 @@ void BlitBitmap(uint32_t id, int32_t x, int32_t y)
     const size_t rowBytes = size_t(right - left) * 4;
     for (int64_t row = top; row < bottom; ++row) {
         const size_t source = (size_t(row - y) * bitmap->width + size_t(left - x)) * 4;
-        std::memcpy(Frame.pixels + size_t(row) * size_t(Frame.width) + size_t(left),
-                    bitmap->pixels.data() + source, rowBytes);
+        std::memcpy(Frame.pixels + size_t(row) * size_t(Frame.width) + size_t(left), bitmap->pixels.data() + source,
+                    rowBytes);
     }
     MarkFrameChanged();
 }

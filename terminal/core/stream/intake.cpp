@@ -94,9 +94,10 @@ void BreakHeldFrame()
     if (!holding) {
         return;
     }
-    LogPrint("Synchronized frame reached the command buffer bound before its end: "
-             "%llu bytes run without waiting for it\n",
-             (unsigned long long)(frontier - heldFrom));
+    LogPrint(
+        "Synchronized frame reached the command buffer bound before its end: "
+        "%llu bytes run without waiting for it\n",
+        (unsigned long long)(frontier - heldFrom));
     frames.push_back({heldFrom, frontier, false});
     holding = false;
 }
@@ -119,8 +120,7 @@ void DropPendingCommand(uint64_t length, const char* why)
     }
     discardLeft = length - received;
     TruncateCommandBytes(frontier);
-    LogPrint("Command 0x%02X of %llu bytes dropped: %s\n", opcode, (unsigned long long)length,
-                why);
+    LogPrint("Command 0x%02X of %llu bytes dropped: %s\n", opcode, (unsigned long long)length, why);
 }
 
 std::vector<uint8_t> LoadStorage(size_t size)

@@ -35,7 +35,7 @@ void SelectBitmap(const uint8_t* p)
 void LogLoad(uint32_t id, uint16_t width, uint16_t height)
 {
     LogPrint("Load Bitmap %d WIDTH %d HEIGHT %d SIZE %d", int(id), int(width), int(height),
-                int(uint64_t(width) * height * 4));
+             int(uint64_t(width) * height * 4));
 }
 
 void LoadBitmap(const uint8_t* p)
@@ -157,7 +157,6 @@ void Execute(const uint8_t* p)
     default: break;  // OP_HELLO and every byte that is no opcode: one byte, no effect.
     }
 }
-
 
 // Executes the command at offset of the buffer; returns the bytes it occupies there.
 size_t ExecuteAt(size_t offset)

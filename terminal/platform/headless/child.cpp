@@ -17,9 +17,7 @@ int64_t ReadChild(ChildStream, uint8_t*, uint32_t)
     return -1;
 }
 
-void WriteChildInput(const uint8_t*, uint32_t)
-{
-}
+void WriteChildInput(const uint8_t*, uint32_t) {}
 
 int64_t WriteChildInputNow(const uint8_t*, uint32_t)
 {
@@ -31,10 +29,6 @@ bool ChildHasEnded()
     return false;
 }
 
-void EndChildTree()
-{
-}
+void EndChildTree() {}
 
-void CloseChildPipes()
-{
-}
+void CloseChildPipes() {}

@@ -12,6 +12,4 @@ uint64_t WindowHandle()
     return 0;
 }
 
-void DebugText(const char*)
-{
-}
+void DebugText(const char*) {}

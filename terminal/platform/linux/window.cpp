@@ -86,8 +86,7 @@ bool HandleWindowEvent(const SDL_Event& event)
         return false;
     }
     switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        return true;
+    case SDL_WINDOWEVENT_CLOSE: return true;
     // SDL echoes our own resize as an event; only a size we do not have yet re-creates.
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (event.window.data1 == Host.clientWidth && event.window.data2 == Host.clientHeight) {
@@ -96,16 +95,10 @@ bool HandleWindowEvent(const SDL_Event& event)
         TakeClientSize(event.window.data1, event.window.data2);
         ResizedEvent();
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        FocusEvent(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        FocusEvent(false);
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: FocusEvent(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: FocusEvent(false); break;
     // A minimised window keeps its framebuffer; the restore starts from a blank one.
-    case SDL_WINDOWEVENT_MINIMIZED:
-        Host.minimised = true;
-        break;
+    case SDL_WINDOWEVENT_MINIMIZED: Host.minimised = true; break;
     case SDL_WINDOWEVENT_RESTORED:
         if (Host.minimised) {
             Host.minimised = false;
@@ -113,11 +106,8 @@ bool HandleWindowEvent(const SDL_Event& event)
         }
         break;
     // Shown after the frame, not here: a size change in the same pass re-renders first.
-    case SDL_WINDOWEVENT_EXPOSED:
-        Host.exposed = true;
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_EXPOSED: Host.exposed = true; break;
+    default: break;
     }
     return false;
 }
@@ -128,18 +118,10 @@ void HandleKey(const SDL_KeyboardEvent& key)
     const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
     switch (key.keysym.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        PressKey(KEY_RETURN);
-        break;
-    case SDLK_UP:
-        PressKey(KEY_UP);
-        break;
-    case SDLK_DOWN:
-        PressKey(KEY_DOWN);
-        break;
-    case SDLK_BACKSPACE:
-        TypeChar(kBackspaceChar);
-        break;
+    case SDLK_KP_ENTER: PressKey(KEY_RETURN); break;
+    case SDLK_UP: PressKey(KEY_UP); break;
+    case SDLK_DOWN: PressKey(KEY_DOWN); break;
+    case SDLK_BACKSPACE: TypeChar(kBackspaceChar); break;
     case SDLK_h:
         if (control) {
             TypeChar(kBackspaceChar);
@@ -150,8 +132,7 @@ void HandleKey(const SDL_KeyboardEvent& key)
             TypeChar(kInterruptChar);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -208,14 +189,10 @@ uint16_t HeldButtons(uint32_t sdlState)
 uint16_t WireButton(uint8_t sdlButton)
 {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-        return BUTTON_LEFT;
-    case SDL_BUTTON_RIGHT:
-        return BUTTON_RIGHT;
-    case SDL_BUTTON_MIDDLE:
-        return BUTTON_MIDDLE;
-    default:
-        return 0;
+    case SDL_BUTTON_LEFT: return BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT: return BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE: return BUTTON_MIDDLE;
+    default: return 0;
     }
 }
 
@@ -397,6 +374,4 @@ uint64_t WindowHandle()
     return uint64_t(info.info.x11.window);
 }
 
-void DebugText(const char*)
-{
-}
+void DebugText(const char*) {}

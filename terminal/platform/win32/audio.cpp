@@ -97,8 +97,8 @@ bool OpenAudio()
         return false;
     }
     // The wave mapper converts to whatever the real device wants.
-    if (waveOutOpen(&Audio.device, WAVE_MAPPER, &format, DWORD_PTR(Audio.bufferDone), 0,
-                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+    if (waveOutOpen(&Audio.device, WAVE_MAPPER, &format, DWORD_PTR(Audio.bufferDone), 0, CALLBACK_EVENT) !=
+        MMSYSERR_NOERROR) {
         CloseHandle(Audio.bufferDone);
         Audio.bufferDone = nullptr;
         return false;

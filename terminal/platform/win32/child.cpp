@@ -117,8 +117,8 @@ LaunchResult StartChild(const std::string& line, const std::string& directory)
     Child.thread = nullptr;
     Child.job = CreateKillOnCloseJob();
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, kCreationFlags,
-                        nullptr, directory.c_str(), &startup, &started)) {
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, kCreationFlags, nullptr, directory.c_str(),
+                        &startup, &started)) {
         CloseChildPipes();
         CloseIfOpen(Child.job);
         return LaunchResult::RunFailed;
@@ -231,9 +231,7 @@ void CloseChildPipes()
 
 // Nothing to prepare: each command's job gathers all it starts, and a write to a child that
 // has gone fails instead of ending the terminal.
-void PrepareChildren()
-{
-}
+void PrepareChildren() {}
 
 void EndChildren()
 {

@@ -41,9 +41,10 @@ int main(int argc, char** argv)
     // No device, no terminal: one line on the console, no box that would wait for a click;
     // the window is left to the process exit.
     if (!OpenAudio()) {
-        std::fputs("Terminal: no sound output device could be opened; Terminal needs one "
-                   "(connect or enable a playback device)\n",
-                   stderr);
+        std::fputs(
+            "Terminal: no sound output device could be opened; Terminal needs one "
+            "(connect or enable a playback device)\n",
+            stderr);
         return kStartupFailure;
     }
     StartTerminal("C:/Windows/System32", uint32_t(_time64(nullptr)));

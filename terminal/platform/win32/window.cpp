@@ -24,14 +24,14 @@ constexpr const wchar_t* kWindowTitle = L"Quorvane I - Terminal Environment v1.0
 // The terminal window and its presentation objects, created at start-up, kept for the run.
 struct TerminalWindow {
     HWND window;
-    HDC windowDC;         // the class has CS_OWNDC: one device context for the whole life
-    int clientWidth;      // as last reported by WM_SIZE
+    HDC windowDC;     // the class has CS_OWNDC: one device context for the whole life
+    int clientWidth;  // as last reported by WM_SIZE
     int clientHeight;
-    HDC memoryDC;         // holds dibSection while a framebuffer exists
-    HBITMAP dibSection;   // its bits are Frame.pixels
+    HDC memoryDC;        // holds dibSection while a framebuffer exists
+    HBITMAP dibSection;  // its bits are Frame.pixels
     HGDIOBJ previousBitmap;
-    int wheelRemainder;   // wheel delta short of a whole step, kept for the next message
-    bool interruptKeyHeld; // the C of a Ctrl+C went to the terminal: so does its release
+    int wheelRemainder;     // wheel delta short of a whole step, kept for the next message
+    bool interruptKeyHeld;  // the C of a Ctrl+C went to the terminal: so does its release
 };
 
 TerminalWindow Window{};
@@ -104,8 +104,8 @@ void PaintWindow()
     BeginPaint(Window.window, &paint);
     const SourceSize source = PresentedSource(Frame, Graphics.displayScale);
     if (Frame.pixels != nullptr && source.width > 0 && source.height > 0) {
-        StretchBlt(Window.windowDC, 0, 0, Window.clientWidth, Window.clientHeight,
-                   Window.memoryDC, 0, 0, source.width, source.height, SRCCOPY);
+        StretchBlt(Window.windowDC, 0, 0, Window.clientWidth, Window.clientHeight, Window.memoryDC, 0, 0, source.width,
+                   source.height, SRCCOPY);
     }
     EndPaint(Window.window, &paint);
 }
@@ -161,38 +161,23 @@ bool ReportPointer(UINT message, WPARAM wParam, LPARAM lParam)
         PointerMovedEvent(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), HeldButtons(wParam), WireModifiers());
         return true;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-        ReportButton(message == WM_LBUTTONDOWN, BUTTON_LEFT, wParam, lParam);
-        return true;
+    case WM_LBUTTONUP: ReportButton(message == WM_LBUTTONDOWN, BUTTON_LEFT, wParam, lParam); return true;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        ReportButton(message == WM_RBUTTONDOWN, BUTTON_RIGHT, wParam, lParam);
-        return true;
+    case WM_RBUTTONUP: ReportButton(message == WM_RBUTTONDOWN, BUTTON_RIGHT, wParam, lParam); return true;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        ReportButton(message == WM_MBUTTONDOWN, BUTTON_MIDDLE, wParam, lParam);
-        return true;
-    case WM_MOUSEWHEEL:
-        ReportWheel(wParam);
-        return true;
-    default:
-        return false;
+    case WM_MBUTTONUP: ReportButton(message == WM_MBUTTONDOWN, BUTTON_MIDDLE, wParam, lParam); return true;
+    case WM_MOUSEWHEEL: ReportWheel(wParam); return true;
+    default: return false;
     }
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SIZE:
-        ResizeFramebuffer(LOWORD(lParam), HIWORD(lParam));
-        return 0;
+    case WM_SIZE: ResizeFramebuffer(LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        FocusEvent(message == WM_SETFOCUS);
-        return 0;
-    case WM_PAINT:
-        PaintWindow();
-        return 0;
+    case WM_KILLFOCUS: FocusEvent(message == WM_SETFOCUS); return 0;
+    case WM_PAINT: PaintWindow(); return 0;
     case WM_CLOSE:
         // The loop ends after the current frame; the window stays until tear-down.
         PostQuitMessage(0);
@@ -237,9 +222,8 @@ HWND CreateTerminalWindow(HINSTANCE instance)
 {
     RECT outer{0, 0, kInitialWidth, kInitialHeight};
     AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-    return CreateWindowExW(0, kClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                           CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
-                           nullptr, nullptr, instance, nullptr);
+    return CreateWindowExW(0, kClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
 }
 
 // A key message as an event for a program that listens (Alt makes it a WM_SYS* one). Ctrl+C
@@ -279,16 +263,13 @@ void FeedInput(const MSG& message)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        ReportKey(message);
-        break;
+    case WM_SYSKEYUP: ReportKey(message); break;
     case WM_CHAR:
         if (const uint16_t codePoint = TypedCodePoint(message.wParam)) {
             TextEvent(codePoint, WireModifiers());
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

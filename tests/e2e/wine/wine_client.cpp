@@ -33,8 +33,8 @@ int printWindow()
     RECT client{};
     GetClientRect(window, &client);
     printf("hwnd=%016llx title=%s client=%ldx%ld\n",
-           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)), utf8,
-           client.right - client.left, client.bottom - client.top);
+           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)), utf8, client.right - client.left,
+           client.bottom - client.top);
     return 0;
 }
 
@@ -48,8 +48,7 @@ int spawn()
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &started)) {
+    if (!CreateProcessA(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
         fprintf(stderr, "spawn failed\n");
         return 1;
     }

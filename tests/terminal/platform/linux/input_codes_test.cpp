@@ -93,14 +93,38 @@ TEST(TypedCodePoints, DecodesUtf8AndKeepsOnlyTypedCharactersUpTo0xFFFF)
         {"ASCII", "Az ~", {'A', 'z', ' ', '~'}},
         {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},
         {"the last code point reported", "\xEF\xBF\xBD", {0xFFFD}},
-        {"beyond 0xFFFF is left out", "a\xF0\x9F\x98\x80" "b", {'a', 'b'}},
-        {"control characters are keys, not text", "\t\r\x7F" "x", {'x'}},
-        {"a lone continuation byte", "\x80" "a", {'a'}},
-        {"an overlong slash", "\xC0\xAF" "a", {'a'}},
-        {"an overlong three-byte form", "\xE0\x80\xAF" "a", {'a'}},
-        {"an encoded surrogate", "\xED\xA0\x80" "a", {'a'}},
-        {"past 0x10FFFF", "\xF4\x90\x80\x80" "a", {'a'}},
-        {"a sequence cut by the next character", "\xE2\x82" "a", {'a'}},
+        {"beyond 0xFFFF is left out",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         {'a', 'b'}},
+        {"control characters are keys, not text",
+         "\t\r\x7F"
+         "x",
+         {'x'}},
+        {"a lone continuation byte",
+         "\x80"
+         "a",
+         {'a'}},
+        {"an overlong slash",
+         "\xC0\xAF"
+         "a",
+         {'a'}},
+        {"an overlong three-byte form",
+         "\xE0\x80\xAF"
+         "a",
+         {'a'}},
+        {"an encoded surrogate",
+         "\xED\xA0\x80"
+         "a",
+         {'a'}},
+        {"past 0x10FFFF",
+         "\xF4\x90\x80\x80"
+         "a",
+         {'a'}},
+        {"a sequence cut by the next character",
+         "\xE2\x82"
+         "a",
+         {'a'}},
         {"a sequence cut by the end", "a\xE2\x82", {'a'}},
         {"nothing", "", {}},
     };

@@ -256,8 +256,7 @@ TEST_P(ProcessTree, HoppersToNewSessionsEndWithTheirCommand)
 
 TEST_P(ProcessTree, OrphansThatEndDuringACommandAreReapedEveryFrame)
 {
-    ASSERT_EQ(StartChild("i=0; while [ $i -lt 500 ]; do setsid -f true; i=$((i+1)); done; echo flooded; read x",
-                         "/"),
+    ASSERT_EQ(StartChild("i=0; while [ $i -lt 500 ]; do setsid -f true; i=$((i+1)); done; echo flooded; read x", "/"),
               LaunchResult::Started);
     Output output;
     const auto deadline = Clock::now() + std::chrono::seconds(60);

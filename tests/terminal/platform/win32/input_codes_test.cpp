@@ -17,8 +17,8 @@ TEST(VirtualKey, KeyMessagesKeepTheirCodeExceptTheKeyWithoutOne)
         uintptr_t wParam;
         uint16_t reported;
     } cases[] = {
-        {'A', 'A'}, {0x0D, 0x0D}, {0x10, 0x10}, {0x7B, 0x7B}, {0xFE, 0xFE},
-        {0xFF, 0}, // keys Windows knows no code for
+        {'A', 'A'},   {0x0D, 0x0D}, {0x10, 0x10},
+        {0x7B, 0x7B}, {0xFE, 0xFE}, {0xFF, 0},  // keys Windows knows no code for
         {0, 0},
     };
     for (const auto& c : cases) {
