@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libstb-dev libx11-dev
   xvfb xdotool x11-utils imagemagick python3 strace gdb time
   zlib1g-dev libz-mingw-w64-dev
-  python3-setuptools python3-pip python3-wheel
+  python3-setuptools python3-pip python3-wheel python3-venv
   dpkg-dev debootstrap
 )
 
