@@ -28,6 +28,10 @@ void CloseWindow();
 // passed at once. Returns early for a signal, false at once when the window asked to close.
 bool WaitForNextFrame();
 
+// Frames until the window asked to close or stopRequested says so: messages, the core's
+// frame, the present when the picture changed or was lost, the wait.
+void RunFrameLoop(bool (*stopRequested)());
+
 // 44100 Hz mono s16 playback calling PsgMix; false when no device opens or starts.
 bool OpenAudio();
 // Stops the device; no PsgMix call runs after it returns.

@@ -1,7 +1,6 @@
 // Terminal on Linux: start-up in its fixed order, the frame loop, tear-down.
 #include "backend.h"
 #include "frame/frame.h"
-#include "input/input_events.h"
 #include "process_tree.h"
 #include "program_info.h"
 
@@ -73,14 +72,6 @@ int OnDisplayLost(Display*)
     _exit(kDisplayLost);
 }
 
-// The picture changed, or the window system lost it; both are taken either way.
-bool PresentDue()
-{
-    const bool changed = TakeFrameChanged();
-    const bool lost = TakeRepaintRequest();
-    return changed || lost;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -104,17 +95,7 @@ int main(int argc, char** argv)
     XSetIOErrorHandler(OnDisplayLost);
     StartTerminal(StartDirectory(), uint32_t(std::time(nullptr)));
 
-    // A close request or a stop signal ends the loop once its frame is done.
-    bool running = true;
-    while (running && StopSignals == 0) {
-        running = PassMessages();
-        RunFrame();
-        if (PresentDue()) {
-            PresentFramebuffer();
-            FramePresented();
-        }
-        running = running && WaitForNextFrame();
-    }
+    RunFrameLoop([] { return StopSignals != 0; });
 
     CloseAudio();
     // Whatever the last command left running ends with the terminal.

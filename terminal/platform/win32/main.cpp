@@ -1,7 +1,6 @@
 // Terminal.exe: start-up in its fixed order, the frame loop, tear-down.
 #include "backend.h"
 #include "frame/frame.h"
-#include "input/input_events.h"
 #include "program_info.h"
 
 #include <windows.h>
@@ -18,14 +17,6 @@ constexpr const char* kUsage =
     "Opens the Quorvane I window: a console with a tiny shell (about, cls, cd; every other line\n"
     "runs through cmd.exe) in which a program that writes the byte 0x01 first draws and plays\n"
     "sound. Needs a sound output device.\n";
-
-// The picture changed, or the window system lost it; both are taken either way.
-bool PresentDue()
-{
-    const bool changed = TakeFrameChanged();
-    const bool lost = TakeRepaintRequest();
-    return changed || lost;
-}
 
 }  // namespace
 
@@ -51,17 +42,8 @@ int main(int argc, char** argv)
     // A 1 ms timer, so the wait between frames ends when it asks.
     timeBeginPeriod(1);
 
-    // A close request ends the loop once its frame is done.
-    bool running = true;
-    while (running) {
-        running = PassMessages();
-        RunFrame();
-        if (PresentDue()) {
-            PresentFramebuffer();
-            FramePresented();
-        }
-        running = running && WaitForNextFrame();
-    }
+    // Only a close request ends it: Windows has no stop signals to watch.
+    RunFrameLoop([] { return false; });
 
     timeEndPeriod(1);
     CloseAudio();

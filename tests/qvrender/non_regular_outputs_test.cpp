@@ -74,7 +74,7 @@ private:
     Bytes bytes;
 };
 
-TEST(QvrenderSpecialOutputs, FifosAreWrittenInPlaceAndStayFifos)
+TEST(QvrenderNonRegularOutputs, FifosAreWrittenInPlaceAndStayFifos)
 {
     FreshFolder("fifo");
     WriteFile("fifo/blue.bin", kBlue);
@@ -112,7 +112,7 @@ TEST(QvrenderSpecialOutputs, FifosAreWrittenInPlaceAndStayFifos)
 
 // Nodes of the machine's null and full devices made in the test's folder, so that a wrong run
 // replaces only these and never the machine's own /dev/null or /dev/full.
-TEST(QvrenderSpecialOutputs, DevicesAreWrittenInPlaceAndAFullOneFailsTheRun)
+TEST(QvrenderNonRegularOutputs, DevicesAreWrittenInPlaceAndAFullOneFailsTheRun)
 {
     FreshFolder("dev");
     if (mknod("dev/full", S_IFCHR | 0666, makedev(1, 7)) != 0 ||
@@ -145,7 +145,7 @@ TEST(QvrenderSpecialOutputs, DevicesAreWrittenInPlaceAndAFullOneFailsTheRun)
     }
 }
 
-TEST(QvrenderSpecialOutputs, LinksAreWrittenThroughAndStayLinks)
+TEST(QvrenderNonRegularOutputs, LinksAreWrittenThroughAndStayLinks)
 {
     struct Case {
         const char* what;
@@ -184,7 +184,7 @@ TEST(QvrenderSpecialOutputs, LinksAreWrittenThroughAndStayLinks)
     }
 }
 
-TEST(QvrenderSpecialOutputs, ALoopOfLinksFailsAndStaysALoop)
+TEST(QvrenderNonRegularOutputs, ALoopOfLinksFailsAndStaysALoop)
 {
     FreshFolder("loop");
     WriteFile("blue.bin", kBlue);
@@ -200,7 +200,7 @@ TEST(QvrenderSpecialOutputs, ALoopOfLinksFailsAndStaysALoop)
 // The largest framebuffer's picture must be encoded from the framebuffer itself, a few rows
 // at a time: a whole second copy (or a whole filtered copy) would show as a peak of twice the
 // framebuffer or more. The bound leaves half a framebuffer for everything else.
-TEST(QvrenderSpecialOutputs, AHugePictureNeedsNoSecondCopy)
+TEST(QvrenderNonRegularOutputs, AHugePictureNeedsNoSecondCopy)
 {
     WriteFile("huge.bin", Cat({Cmd(0x01), Cmd16(0x07, 8192, 8192), Cmd(0x06)}));
     const Outcome run = Qvrender("huge.bin huge.png");
