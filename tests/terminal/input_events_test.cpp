@@ -95,6 +95,20 @@ TEST_F(InputEvents, EachCallBecomesItsRecordInDrawingAreaPixels)
     }
 }
 
+// The C of a Ctrl+C stays the terminal's up to its release, even when Ctrl is let go first;
+// a later C without Ctrl is the program's again.
+TEST_F(InputEvents, TheReleaseOfAnInterruptingCIsNeverSent)
+{
+    StartGraphicsProgram();
+    ProgramSends(Cmd(OP_INPUT_ON));
+    KeyDownEvent('C', MODIFIER_CTRL);
+    KeyUpEvent(0x11, 0);
+    KeyUpEvent('C', 0);
+    KeyDownEvent('C', 0);
+    KeyUpEvent('C', 0);
+    EXPECT_EQ(Received(), (std::vector<Record>{Rec(2, 0, 0x11, 0, 0), Rec(1, 0, 'C', 0, 0), Rec(2, 0, 'C', 0, 0)}));
+}
+
 // Only between OP_INPUT_ON and OP_INPUT_OFF of the running command; Ctrl+C and characters
 // beyond 0xFFFF never.
 TEST_F(InputEvents, OnlyAListeningProgramGetsEventsAndNeverCtrlC)

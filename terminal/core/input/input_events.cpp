@@ -16,6 +16,9 @@ namespace {
 constexpr uint16_t kKeyC = 'C';
 constexpr uint32_t kCtrlC = 3;
 
+// The C of a Ctrl+C went to the terminal, so its release does too, even after Ctrl's.
+bool interruptKeyHeld = false;
+
 int16_t Clamp16(int64_t value)
 {
     return int16_t(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
@@ -52,13 +55,19 @@ bool IsInterrupt(uint16_t virtualKey, uint8_t modifiers)
 
 void KeyDownEvent(uint16_t virtualKey, uint8_t modifiers)
 {
-    if (!IsInterrupt(virtualKey, modifiers)) {
-        Report(EVENT_KEY_DOWN, modifiers, virtualKey);
+    if (IsInterrupt(virtualKey, modifiers)) {
+        interruptKeyHeld = true;
+        return;
     }
+    Report(EVENT_KEY_DOWN, modifiers, virtualKey);
 }
 
 void KeyUpEvent(uint16_t virtualKey, uint8_t modifiers)
 {
+    if (virtualKey == kKeyC && interruptKeyHeld) {
+        interruptKeyHeld = false;
+        return;
+    }
     if (!IsInterrupt(virtualKey, modifiers)) {
         Report(EVENT_KEY_UP, modifiers, virtualKey);
     }

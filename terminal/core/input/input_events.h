@@ -3,7 +3,8 @@
 // decides whether a program listens, turns window pixels into drawing-area pixels, and
 // queues 8-byte records that are written to the program's standard input without ever
 // blocking. While no program listens every call here does nothing, so a host calls them
-// unconditionally. Ctrl+C never arrives here: it stays the terminal's (TypeChar).
+// unconditionally. Ctrl+C is never reported (it stays the terminal's, through TypeChar): neither
+// the C key with Ctrl held nor that key's release, even when Ctrl is let go first.
 #pragma once
 #include <cstdint>
 

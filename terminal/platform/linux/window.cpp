@@ -33,8 +33,6 @@ struct WindowRecord {
     bool minimised = false;
     bool exposed = false;  // the X server lost the picture; the next frame shows it again
     int connectionFd = -1;
-    // The C of a Ctrl+C went to the terminal: its release is the terminal's too.
-    bool interruptKeyHeld = false;
     // As of the last key event. Events are taken in batches, so SDL_GetModState() may
     // already hold a later state than the text or pointer event being handled.
     uint8_t modifiers = 0;
@@ -153,14 +151,6 @@ void ReportKey(const SDL_KeyboardEvent& key)
     const uint16_t virtualKey = VirtualKey(key.keysym.sym);
     const uint8_t modifiers = WireModifiers(key.keysym.mod);
     Host.modifiers = modifiers;
-    if (key.type == SDL_KEYDOWN && virtualKey == 'C' && (modifiers & MODIFIER_CTRL)) {
-        Host.interruptKeyHeld = true;
-        return;
-    }
-    if (key.type == SDL_KEYUP && virtualKey == 'C' && Host.interruptKeyHeld) {
-        Host.interruptKeyHeld = false;
-        return;
-    }
     if (virtualKey == 0) {
         return;
     }

@@ -31,7 +31,6 @@ struct TerminalWindow {
     HBITMAP dibSection;  // its bits are Frame.pixels
     HGDIOBJ previousBitmap;
     int wheelRemainder;     // wheel delta short of a whole step, kept for the next message
-    bool interruptKeyHeld;  // the C of a Ctrl+C went to the terminal: so does its release
 };
 
 TerminalWindow Window{};
@@ -233,14 +232,6 @@ void ReportKey(const MSG& message)
     const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     const uint16_t virtualKey = VirtualKey(message.wParam);
     const uint8_t modifiers = WireModifiers();
-    if (down && virtualKey == 'C' && (modifiers & MODIFIER_CTRL)) {
-        Window.interruptKeyHeld = true;
-        return;
-    }
-    if (!down && virtualKey == 'C' && Window.interruptKeyHeld) {
-        Window.interruptKeyHeld = false;
-        return;
-    }
     if (virtualKey == 0) {
         return;
     }
