@@ -30,7 +30,7 @@ struct TerminalWindow {
     HDC memoryDC;        // holds dibSection while a framebuffer exists
     HBITMAP dibSection;  // its bits are Frame.pixels
     HGDIOBJ previousBitmap;
-    int wheelRemainder;     // wheel delta short of a whole step, kept for the next message
+    int wheelRemainder;  // wheel delta short of a whole step, kept for the next message
 };
 
 TerminalWindow Window{};
